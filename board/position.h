@@ -1,0 +1,92 @@
+// The one board record of the engine: piece placement held three ways (board
+// array, piece sets, rotated occupancies), the game state, and the values the
+// search and evaluation need kept up to date incrementally (keys, material,
+// material-table index, piece-square sums, key history for repetitions).
+#pragma once
+#include <cstdint>
+
+#include "board/bitboard.h"
+
+enum PieceType : int { NoPiece = 0, Pawn = 1, Knight = 2, Bishop = 3, Rook = 4, Queen = 5, King = 6 };
+
+// Castling-right bits: king side 1 << side, queen side 4 << side.
+constexpr uint8_t WhiteKingSide = 1, BlackKingSide = 2, WhiteQueenSide = 4, BlackQueenSide = 8;
+
+constexpr int KeyHistorySize = 1024;
+
+struct Position {
+    int32_t historyCount;  // keys stored in keyHistory
+    int32_t materialKey;   // MaterialTable index: sum of MaterialStride over all pieces
+    int32_t pstOpening;    // piece-square sums, White's point of view
+    int32_t pstEndgame;
+    int32_t material;      // White's material minus Black's (PieceValue)
+    uint8_t sideToMove;
+    uint8_t board[64];     // PieceType per square; colour is in bySide
+    uint8_t epFile;        // 0 = none, else file + 1 of the pawn that just double-stepped
+    uint8_t castleRights;
+    uint8_t kingSquare[2];
+    uint8_t fiftyCount;    // half-moves since the last capture, pawn move or null move
+    Bitboard pieces[8];    // by PieceType, both colours; [0] and [7] stay empty
+    Bitboard occupied;
+    Bitboard occupiedFile;
+    Bitboard occupiedAnti;
+    Bitboard occupiedDiag;
+    Bitboard bySide[2];
+    uint64_t key;
+    uint64_t pawnKey;
+    uint64_t keyHistory[KeyHistorySize];  // keyHistory[i]: key before the (i+1)-th move since set-up
+};
+
+// Material bookkeeping, indexed [side][PieceType - 1].
+constexpr int32_t PieceValue[2][6] = {{100, 330, 330, 500, 975, 0}, {-100, -330, -330, -500, -975, 0}};
+constexpr int32_t MaterialStride[2][6] = {{26244, 972, 108, 12, 2, 0}, {2916, 324, 36, 4, 1, 0}};
+// Indexed [side][promoted type - 2] (knight, bishop, rook, queen).
+constexpr int32_t PromotionValueGain[2][4] = {
+    {PieceValue[0][1] - PieceValue[0][0], PieceValue[0][2] - PieceValue[0][0],
+     PieceValue[0][3] - PieceValue[0][0], PieceValue[0][4] - PieceValue[0][0]},
+    {PieceValue[1][1] - PieceValue[1][0], PieceValue[1][2] - PieceValue[1][0],
+     PieceValue[1][3] - PieceValue[1][0], PieceValue[1][4] - PieceValue[1][0]}};
+constexpr int32_t PromotionStrideGain[2][4] = {
+    {MaterialStride[0][1] - MaterialStride[0][0], MaterialStride[0][2] - MaterialStride[0][0],
+     MaterialStride[0][3] - MaterialStride[0][0], MaterialStride[0][4] - MaterialStride[0][0]},
+    {MaterialStride[1][1] - MaterialStride[1][0], MaterialStride[1][2] - MaterialStride[1][0],
+     MaterialStride[1][3] - MaterialStride[1][0], MaterialStride[1][4] - MaterialStride[1][0]}};
+
+// [side][PieceType - 1][square][0 opening, 1 endgame]; Black's values stored negated.
+// Filled from the weights at start-up, zero until then.
+extern int32_t PieceSquareTable[2][6][64][2];
+
+// Zobrist keys: fixed constants, identical in every run and on every build.
+extern uint64_t PieceKeys[2][6][64];  // [side][PieceType - 1][square]
+extern uint64_t PawnKeys[2][64];
+extern uint64_t CastleBaseKeys[4];
+extern uint64_t CastleKeys[16];
+extern uint64_t EnPassantKeys[8];
+extern uint64_t SideKey;
+
+extern const char* const StartFen;
+
+void clearPosition(Position& pos);
+// Sets the position from FEN text. Returns false, leaving the position as it
+// was, when the text does not describe a usable position.
+bool setFromFen(Position& pos, const char* text);
+uint64_t computeKey(const Position& pos);
+uint64_t computePawnKey(const Position& pos);
+int32_t computeMaterial(const Position& pos);
+int32_t computeMaterialKey(const Position& pos);
+void computePstSums(Position& pos);
+// Recomputes every derived field from scratch and compares; for assert() and tests.
+bool positionIsConsistent(const Position& pos);
+
+inline Bitboard rookAttacks(const Position& pos, Square s) {
+    return rankAttacksOcc(pos.occupied, s) | fileAttacksOcc(pos.occupiedFile, s);
+}
+inline Bitboard bishopAttacks(const Position& pos, Square s) {
+    return diagAttacksOcc(pos.occupiedDiag, s) | antiAttacksOcc(pos.occupiedAnti, s);
+}
+inline Bitboard queenAttacks(const Position& pos, Square s) {
+    return rookAttacks(pos, s) | bishopAttacks(pos, s);
+}
+inline Bitboard piecesOf(const Position& pos, int side, int type) {
+    return pos.pieces[type] & pos.bySide[side];
+}

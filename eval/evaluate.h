@@ -1,0 +1,30 @@
+// The static evaluation: tapered opening/endgame score with material,
+// piece-square sums, pawn structure, piece terms, king safety, passed pawns
+// in play and endgame corrections.
+#pragma once
+#include <cstdint>
+
+#include "board/position.h"
+#include "eval/params.h"
+#include "eval/pawns.h"
+#include "search/stack.h"
+
+// The main parts of one evaluation, from White's point of view, for tools.
+struct EvalTrace {
+    int material;      // material balance (running sum)
+    int pstOpening, pstEndgame;
+    int pawnsOpening, pawnsEndgame;
+    int mobilityOpening, mobilityEndgame;
+    int kingOpening, kingEndgame;
+    int passedOpening, passedEndgame;
+    int materialCorrection;  // material-table score (after the opposite-bishop correction)
+    int opening, endgame;    // final accumulators
+    int phase;
+    int result;              // White's point of view
+    bool lazy;               // the lazy exit was taken
+};
+
+// Score for the side to move; stores it in ply.staticEval. Uses ply.lazyLow
+// and ply.lazyHigh as the lazy-exit window. The position is left unchanged.
+int evaluate(Position& pos, PlyRecord& ply, const EvalParams& params, PawnCache& cache,
+             EvalTrace* trace = nullptr);

@@ -1,0 +1,130 @@
+// The evaluation weights: 126 numbers read from "Parameters.txt" at start-up,
+// many of them expanded into curves and square tables, and dumped named into
+// "PERSON INIT.txt". Field names are spelled as the weights file names them.
+#pragma once
+#include <cstdint>
+#include <cstdio>
+
+constexpr int ParameterCount = 126;   // numbers the weights take from the stream
+constexpr int MaxParsedNumbers = 4096;
+
+struct EvalParams {
+    int32_t valueCursor;   // next number to take while assigning
+    FILE* dumpFile;        // open dump while assigning, else null
+    int32_t knightOutpost[2][64];  // by real square, Black's negated
+
+    int32_t EG_DOUBLED_PAWN_PENALTY;
+    int32_t EG_ISOLATED_PAWN_PENALTY;
+    int32_t EG_ISOLATED_DOUBLED_PAWN_PENALTY;
+    int32_t OP_ISOLATED_PAWN_PENALTY;
+    int32_t EG_WEAK_ISOLATED_PAWN_PENALTY;
+    int32_t OP_WEAK_ISOLATED_PAWN_PENALTY;
+    int32_t EG_UNPROTECTED_PAWN_PENALTY;
+    int32_t EG_BACKWARD_PAWN_PENALTY;
+    int32_t OP_BACKWARD_PAWN_PENALTY;
+    int32_t EG_WEAK_BACKWARD_PAWN_PENALTY;
+    int32_t OP_WEAK_BACKWARD_PAWN_PENALTY;
+    int32_t OP_PASSED_PAWN[8];
+    int32_t EG_PASSED_PAWN[8];
+    int32_t EG_UNSTOPPABLE_PASSED_PAWN;
+    int32_t EG_PASSED_PAWN_WO_OUR_BLOCKER[8];
+    int32_t EG_PASSED_PAWN_WO_OPP_BLOCKER[8];
+    int32_t EG_PASSED_PAWN_WO_MOB_BLOCKER[8];
+    int32_t EG_PASSED_PAWN_ROOK_PUSHER;
+    int32_t OP_PASSED_CHAIN[8];
+    int32_t EG_PASSED_CHAIN[8];
+    int32_t EG_PASSED_PAWN_DEFENDER[8];
+    int32_t EG_PASSED_PAWN_ATTACKER[8];
+    int32_t OP_DEFENDED_PASSED_PAWN[8];
+    int32_t EG_DEFENDED_PASSED_PAWN[8];
+    int32_t OP_CANDIDATE_PASSED_PAWN[8];
+    int32_t EG_CANDIDATE_PASSED_PAWN[8];
+    int32_t CENTRAL_SHELTER[4];
+    int32_t INNER_SIDE_SHELTER[4];
+    int32_t OUTER_SIDE_SHELTER[4];
+    int32_t STORM_SHELTER_BONUS_1;
+    int32_t STORM_SHELTER_PENALTY_1;
+    int32_t STORM_SHELTER_PENALTY_2;
+    int32_t STORM_CHAIN;
+    int32_t CENTRAL_STORM[5];
+    int32_t INNER_SIDE_STORM[5];
+    int32_t OUTER_SIDE_STORM[5];
+    int32_t SECOND_INNER_SIDE_SHELTER[4];
+    int32_t SECOND_CENTRAL_SHELTER[4];
+    int32_t SECOND_OUTER_SIDE_SHELTER[4];
+    int32_t KNIGHT_ATT_WEIGHT_GS;
+    int32_t KNIGHT_ATT_WEIGHT_BS;
+    int32_t BISHOP_ATT_WEIGHT_GS;
+    int32_t BISHOP_ATT_WEIGHT_BS;
+    int32_t BISHOP_ATT_WEAK_SQUARES;
+    int32_t ROOK_ATT_WEIGHT_GS;
+    int32_t ROOK_ATT_WEIGHT_BS;
+    int32_t QUEEN_ATT_WEIGHT_GS;
+    int32_t QUEEN_ATT_WEIGHT_BS;
+    int32_t PIECE_ATT_WEIGHT[16];
+    int32_t SAFETY_RATIO;
+    int32_t MAX_SHELTER_VALUE;
+    int32_t MIN_SHELTER_VALUE;
+    int32_t NON_PAWN_DEFENDER_VALUE[8];
+    int32_t OP_KNIGHT_MOB_1[9];
+    int32_t EG_KNIGHT_MOB_1[9];
+    int32_t OP_BISHOP_MOB_1[14];
+    int32_t EG_BISHOP_MOB_1[14];
+    int32_t OP_ROOK_MOB_1[15];
+    int32_t EG_ROOK_MOB_1[15];
+    int32_t OP_QUEEN_MOB_1[8];
+    int32_t OP_QUEEN_MOB_2[15];
+    int32_t EG_QUEEN_MOB_2[15];
+    int32_t OP_ROOK_ON_7TH;
+    int32_t EG_ROOK_ON_7TH;
+    int32_t OP_QUEEN_ON_7TH;
+    int32_t EG_QUEEN_ON_7TH;
+    int32_t OP_ROOK_HALF_OPEN_FILE;
+    int32_t EG_ROOK_HALF_OPEN_FILE;
+    int32_t OP_ROOK_OPEN_FILE;
+    int32_t EG_ROOK_OPEN_FILE;
+    int32_t OP_ROOK_FILE_ATT_KING_1;
+    int32_t OP_ROOK_FILE_ATT_KING_2;
+    int32_t OP_PAWNS_BEHIND_ROOK_PENALTY;
+    int32_t TRAPPED_PENALTY_1;
+    int32_t TRAPPED_PENALTY_2;
+    int32_t BLOCKED_PENALTY;
+    // Square tables in diagram order: entry 8 * row + file, row 0 the side's far rank.
+    int32_t PawnOpening[64];
+    int32_t PawnEndgame[64];
+    int32_t KnightOpening[64];
+    int32_t KnightEndgame[64];
+    int32_t BishopOpening[64];
+    int32_t BishopEndgame[64];
+    int32_t RookOpening[64];
+    int32_t RookEndgame[64];
+    int32_t QueenOpening[64];
+    int32_t QueenEndgame[64];
+    int32_t KingOpening[64];
+    int32_t KingEndgame[64];
+    int32_t KnightOutpostOpening[64];
+    int32_t ROOK_ON_8TH;
+    int32_t QUEEN_ON_8TH;
+    int32_t CONNECTED_ROOKS;
+    int32_t EG_PASSED_PAWN_ATTACKER_2[8];
+    int32_t EG_PASSED_PAWN_OP_ROOK_BEHIND_PENALTY[8];
+    int32_t EG_KING_ZONE_PENALTY;
+};
+
+struct NumberList {
+    int32_t count;
+    double values[MaxParsedNumbers];
+};
+
+// Reads "Parameters.txt" from the working directory into the record (missing
+// weights come from the built-in defaults), derives the tables, fills the
+// PieceSquareTable and writes "PERSON INIT.txt".
+void loadParameterFile(EvalParams& params);
+// The same from a text already in memory (dump written, tables derived).
+void initParameters(EvalParams& params, const char* text);
+// Parses the number stream; prints "error...\n" and stops at a bad character.
+void parseParameterText(const char* text, NumberList& out);
+void assignParameters(EvalParams& params, const NumberList& numbers);
+void buildColourTables(EvalParams& params);
+// The text of the shipped default weights file, compiled in.
+const char* defaultParameterText();

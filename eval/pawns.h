@@ -1,0 +1,38 @@
+// Pawn-structure scores, the passed-pawn set and the six king-zone values
+// (shelter minus storm), cached by pawn key; and the 4096-pattern shelter
+// and storm tables that condense three files of pawns.
+#pragma once
+#include <cstdint>
+
+#include "board/position.h"
+#include "eval/params.h"
+
+struct PawnCacheEntry {
+    uint64_t key;          // pawnKey of the structure
+    Bitboard passed;       // passed pawns of both colours
+    int16_t opening;       // White's point of view
+    int16_t endgame;
+    int16_t zoneValue[6];  // White's king zones 0..2, then Black's
+};
+static_assert(sizeof(PawnCacheEntry) == 32, "pawn cache entries are 32 bytes");
+
+constexpr int PawnCacheSize = 16384;
+
+struct PawnCache {
+    PawnCacheEntry entries[PawnCacheSize];
+    uint32_t mask;
+    int16_t StormTable[4096];
+    int16_t ShelterTable[4096];
+};
+
+extern PawnCache pawnCache;  // the one cache; exists before start-up runs
+
+void buildStormTable(PawnCache& cache, const EvalParams& params);
+void buildShelterTable(PawnCache& cache, const EvalParams& params);
+// 12-bit pattern of the pawns in a zone (0 queenside, 1 centre, 2 kingside),
+// rows counted from the king side kingSide.
+int zonePattern(Bitboard pawns, int zone, int kingSide);
+const PawnCacheEntry& probePawnCache(PawnCache& cache, const Position& pos, const EvalParams& params);
+// Computes an entry from scratch (what the cache stores on a miss).
+void computePawnEntry(PawnCacheEntry& entry, const PawnCache& cache, const Position& pos,
+                      const EvalParams& params);

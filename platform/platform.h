@@ -1,0 +1,17 @@
+// The few operating-system services the engine needs: a millisecond clock,
+// unbuffered output, and line input from standard input that never reads
+// ahead of what inputAvailable can see.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+
+// Milliseconds from an arbitrary origin; never runs backwards.
+uint32_t tickCount();
+// Switches standard output to unbuffered operation.
+void initConsole();
+// True when a line (or part of one, or the end of input) is waiting on standard input.
+bool inputAvailable();
+// Reads up to size - 1 characters of one line including its line feed
+// (a carriage return before it is dropped); a longer line arrives in pieces.
+// Returns false at the end of input.
+bool readLine(char* buffer, size_t size);

@@ -1,0 +1,30 @@
+// Per-ply search records: the static evaluation and its lazy window, the
+// move under search, the principal variation below the ply, the hash move,
+// the killers and the ply's own move picker. 64 of them, allocated once.
+#pragma once
+#include <cstdint>
+
+#include "search/movepick.h"
+
+constexpr int MaxPly = 64;
+
+struct PlyRecord {
+    int32_t staticEval;
+    int16_t lazyLow;
+    int16_t lazyHigh;
+    Move currentMove;
+    uint32_t pvLength;
+    Move pv[MaxPly];
+    Move hashMove;
+    Move mateKiller;
+    Move killer1;
+    Move killer2;
+    MovePicker picker;
+};
+
+struct SearchStack {
+    PlyRecord ply[MaxPly];
+};
+
+// Every move field 1 (none), every line empty.
+void initSearchStack(SearchStack& stack);

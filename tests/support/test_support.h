@@ -1,0 +1,50 @@
+// Shared test helpers: a scratch directory, the engine binary driven through
+// pipes, and the suite data files.
+#pragma once
+#include <string>
+#include <vector>
+
+// A fresh empty directory under /tmp, removed with its content on destruction.
+struct TempDir {
+    std::string path;
+    TempDir();
+    ~TempDir();
+    std::string file(const std::string& name) const { return path + "/" + name; }
+};
+
+void writeFile(const std::string& path, const std::string& content);
+std::string readFile(const std::string& path);
+
+// Paths of the engine binary, the source tree and the shared test data.
+std::string engineBinary();
+std::string sourcePath(const std::string& relative);
+std::string dataPath(const std::string& name);
+
+// Lines of a data file without their line ends (CR and LF stripped).
+std::vector<std::string> readLines(const std::string& path);
+
+// The engine as a child process with its standard input and output on pipes,
+// started in workDir (the source tree by default, where Parameters.txt lives).
+struct EngineProcess {
+    int pid = -1;
+    int toEngine = -1;
+    int fromEngine = -1;
+    std::string pending;  // read but not yet returned
+
+    explicit EngineProcess(const std::string& workDir = "");
+    ~EngineProcess();
+    void send(const std::string& line);  // a line feed is appended
+    void closeInput();
+    // Next output line without its line feed; false on timeout or end of output.
+    bool readLine(std::string& line, int timeoutMs);
+    // Reads lines until one starts with prefix; all lines read go to seen.
+    bool waitFor(const std::string& prefix, int timeoutMs, std::vector<std::string>* seen = nullptr);
+    // Waits for the process to end; returns its exit status, or -1 on timeout
+    // (then the process is killed).
+    int waitExit(int timeoutMs);
+};
+
+// Runs the engine on the whole input (then end of input) and returns
+// everything it printed; exitStatus gets the status (-1: killed on timeout).
+std::string runEngine(const std::string& input, int& exitStatus, int timeoutMs = 20000,
+                      const std::string& workDir = "");

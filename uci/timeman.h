@@ -1,0 +1,23 @@
+// Search limits and the time plan: from the "go" values to the SearchLimits,
+// node counting with the periodic checks, and the end-of-iteration decision.
+#pragma once
+#include "board/position.h"
+#include "uci/engine.h"
+
+void setSearchLimits(Engine& engine, int depth, int nodes, int mate, int movetime, bool ponder,
+                     bool infinite);
+void allocateTime(Engine& engine, const Position& pos, int wtime, int btime, int winc, int binc,
+                  int movestogo, bool ponder);
+void checkLimits(Engine& engine);
+// Returns true when the search should stop after the completed iteration.
+bool endOfIterationStop(Engine& engine);
+void pollInput(Engine& engine);
+
+inline void countNode(Engine& engine) {
+    ++engine.limits.nodeCount;
+    if (engine.limits.pollCountdown-- <= 0) {
+        engine.limits.pollCountdown = engine.limits.pollInterval;
+        pollInput(engine);
+        checkLimits(engine);
+    }
+}
