@@ -103,6 +103,7 @@ struct Engine {
     HistoryTables history;
     TranspositionTable tt;
     uint8_t outputEnabled;
+    uint8_t quiet;  // tools: no output at all during a search (never set by the protocol)
 };
 
 // Builds the engine as start-up needs it: result table reset, settings
