@@ -63,6 +63,8 @@ extern uint64_t CastleBaseKeys[4];
 extern uint64_t CastleKeys[16];
 extern uint64_t EnPassantKeys[8];
 extern uint64_t SideKey;
+// Draws the fixed keys; initTables calls it.
+void initZobristKeys();
 
 extern const char* const StartFen;
 
@@ -75,6 +77,8 @@ uint64_t computePawnKey(const Position& pos);
 int32_t computeMaterial(const Position& pos);
 int32_t computeMaterialKey(const Position& pos);
 void computePstSums(Position& pos);
+// Sets occupied and the three rotated boards from bySide.
+void computeOccupancy(Position& pos);
 // Recomputes every derived field from scratch and compares; for assert() and tests.
 bool positionIsConsistent(const Position& pos);
 
