@@ -10,13 +10,17 @@
 #include "search/stack.h"
 
 // The main parts of one evaluation, from White's point of view, for tools.
+// The opening parts add up to opening and the endgame parts to endgame
+// (material counts in both).
 struct EvalTrace {
     int material;      // material balance (running sum)
     int pstOpening, pstEndgame;
     int pawnsOpening, pawnsEndgame;
-    int mobilityOpening, mobilityEndgame;
-    int kingOpening, kingEndgame;
-    int passedOpening, passedEndgame;
+    int mobilityOpening, mobilityEndgame;  // all piece terms: mobility, outposts, files, ranks
+    int kingOpening, kingEndgame;          // king safety
+    int passedOpening, passedEndgame;      // passed pawns in play and the unstoppable race
+    int patternsOpening, patternsEndgame;  // king-zone pawns, trapped bishops, blocked rooks
+    int bishopsOpening, bishopsEndgame;    // change made by the opposite-bishop correction
     int materialCorrection;  // material-table score (after the opposite-bishop correction)
     int opening, endgame;    // final accumulators
     int phase;
