@@ -1,0 +1,95 @@
+// Quiescence search: captures and promotions (all evasions in check, quiet
+// checks at positive depth) down to a quiet position, with the static
+// evaluation as stand-pat score and whole victim classes dropped when the
+// stand-pat score lies far below alpha.
+#include "board/makemove.h"
+#include "board/movegen.h"
+#include "board/queries.h"
+#include "eval/evaluate.h"
+#include "search/search.h"
+#include "uci/timeman.h"
+
+namespace {
+
+inline int16_t clamp16(int v) { return int16_t(v < -32768 ? -32768 : v > 32767 ? 32767 : v); }
+
+}  // namespace
+
+int quiescence(Engine& engine, Position& pos, int alpha, int beta, float depth, int ply) {
+    PlyRecord& rec = engine.stack->ply[ply];
+    rec.pvLength = 0;
+    countNode(engine);
+    MovePicker& picker = rec.picker;
+    resetPicker(picker);
+    picker.checkerCount = 0;
+    if (engine.limits.mode == ModeStopped) return 0;
+    if (isRuleDraw(pos)) return 0;
+    if (ply >= MaxPly - 1) return rec.staticEval;
+    if (ply > engine.seldepth) engine.seldepth = ply;
+
+    int checks = findCheckers(pos, picker.checkers);
+    findPins(pos, picker.checkers, picker.orthoPinRays, picker.diagPinRays);
+
+    int lower = ply - 32698, upper = 32699 - ply;
+    if (alpha < lower && checks &&
+        isCheckmated(pos, checks, picker.checkers, picker.orthoPinRays, picker.diagPinRays))
+        lower = ply - ScoreMate;
+    if (lower >= beta) return lower;
+    if (alpha < lower) alpha = lower;
+    if (upper <= alpha) return upper;
+    if (beta > upper) beta = upper;
+
+    const SearchTuning& tune = engine.settings.tuning;
+    int best;
+    if (!checks) {
+        best = rec.staticEval;
+        if (best >= beta) return best;
+        if (alpha < best) alpha = best;
+        int gap = alpha - best;
+        if (gap >= tune.qsDeltaPawn) {
+            // Pawns about to promote stay targets: taking them saves a queen.
+            Bitboard keep = pos.sideToMove == White ? (RankMask[6] | RankMask[7]) : (RankMask[0] | RankMask[1]);
+            picker.captureTargets &= ~(pos.pieces[Pawn] & ~keep);
+            if (gap >= tune.qsDeltaMinor) {
+                picker.captureTargets &= ~(pos.pieces[Knight] | pos.pieces[Bishop]);
+                if (gap >= tune.qsDeltaRook) {
+                    picker.captureTargets &= ~pos.pieces[Rook];
+                    if (gap >= tune.qsDeltaQueen) picker.captureTargets &= ~pos.pieces[Queen];
+                }
+            }
+        }
+        picker.stageMask = stageBit(StageCaptures);
+        if (depth > 0) picker.stageMask |= stageBit(StageQuietChecks);
+    } else {
+        best = -ScoreInfinite;
+        depth += tune.qsCheckExtension;
+        picker.stageMask = stageBit(StageEvasions);
+        picker.checkerCount = checks;
+    }
+
+    PlyRecord& child = engine.stack->ply[ply + 1];
+    int searched = 0;
+    for (Move m = nextQuiescenceMove(picker, pos, engine.history); m > MoveNone;
+         m = nextQuiescenceMove(picker, pos, engine.history)) {
+        ++searched;
+        UndoRecord undo;
+        makeMove(pos, m, undo);
+        child.lazyLow = clamp16(-beta - 200);
+        child.lazyHigh = clamp16(200 - alpha);
+        evaluate(pos, child, *engine.params, pawnCache);
+        int v = -quiescence(engine, pos, -beta, -alpha, depth - 1.0f, ply + 1);
+        unmakeMove(pos, m, undo);
+        if (v > best) {
+            best = v;
+            rec.pv[0] = m;
+            for (uint32_t j = 0; j < child.pvLength; ++j) rec.pv[j + 1] = child.pv[j];
+            rec.pvLength = child.pvLength + 1;
+            if (v > alpha) {
+                alpha = v;
+                if (v >= beta) return beta;
+            }
+        }
+    }
+    if (searched == 0 && checks) return ply - ScoreMate;
+    return alpha;
+}

@@ -1,0 +1,226 @@
+// The principal-variation alpha-beta search with fractional depth:
+// transposition table, null move, razoring, internal iterative deepening,
+// futility and history pruning, late-move reductions, and the extensions.
+#include "board/makemove.h"
+#include "board/movegen.h"
+#include "board/queries.h"
+#include "eval/evaluate.h"
+#include "search/search.h"
+#include "uci/timeman.h"
+
+namespace {
+
+inline int16_t clamp16(int v) { return int16_t(v < -32768 ? -32768 : v > 32767 ? 32767 : v); }
+
+// Exchange values of captured pieces for the recapture rule (index: PieceType).
+constexpr int RecaptureValue[8] = {0, 100, 330, 330, 500, 975, 0, 0};
+
+inline bool hasPieces(const Position& pos, int side) {
+    return (pos.bySide[side] &
+            (pos.pieces[Knight] | pos.pieces[Bishop] | pos.pieces[Rook] | pos.pieces[Queen])) != 0;
+}
+
+}  // namespace
+
+float extendDepth(Engine& engine, const Position& pos, float depth, int ply, Move m, bool pvNode,
+                  bool inCheck, const MovePicker& picker) {
+    const SearchTuning& tune = engine.settings.tuning;
+    float next = depth - 1.0f;
+    int pv = pvNode ? 1 : 0;
+    if (inCheck && picker.evasionCount == 1) return next + tune.singleReplyExtension[pv];
+    if (givesCheck(pos, m, picker.orthoDiscoveryRays, picker.diagDiscoveryRays)) {
+        bool full = pvNode || see(pos, m) >= -100;
+        return next + tune.checkExtension[full ? 1 : 0];
+    }
+    if (isPassedPawnPush(pos, m)) {
+        int rank = rankOf(moveTo(m));
+        bool advanced = pos.sideToMove == White ? rank >= 5 : rank <= 2;
+        if (advanced) return next + tune.passedPawnExtension[pv];
+    }
+    if (isCapture(m) && ply > 0) {
+        Move previous = engine.stack->ply[ply - 1].currentMove;
+        if (moveTo(previous) == moveTo(m) &&
+            RecaptureValue[moveCaptured(previous)] == RecaptureValue[moveCaptured(m)])
+            return next + tune.recaptureExtension[pv];
+    }
+    return next;
+}
+
+int search(Engine& engine, Position& pos, int alpha, int beta, float depth, int ply, bool nullAllowed) {
+    const SearchTuning& tune = engine.settings.tuning;
+    PlyRecord* stack = engine.stack->ply;
+    PlyRecord& rec = stack[ply];
+    const bool pvNode = beta - alpha > 1;
+    int best = -ScoreInfinite;
+    rec.pvLength = 0;
+    MovePicker& picker = rec.picker;
+    resetPicker(picker);
+    picker.checkerCount = 0;
+
+    if (depth <= 0) return quiescence(engine, pos, alpha, beta, tune.qsCheckDepth, ply);
+    if (engine.limits.mode == ModeStopped) return 0;
+    if (isRuleDraw(pos)) return 0;
+    if (ply >= MaxPly - 1) return rec.staticEval;
+    if (ply > engine.seldepth) engine.seldepth = ply;
+    countNode(engine);
+
+    const int checks = findCheckers(pos, picker.checkers);
+    const bool inCheck = checks != 0;
+    findPins(pos, picker.checkers, picker.orthoPinRays, picker.diagPinRays);
+
+    const int incomingAlpha = alpha;
+    int lower = ply - 32698, upper = 32699 - ply;
+    if (alpha < lower && inCheck &&
+        isCheckmated(pos, checks, picker.checkers, picker.orthoPinRays, picker.diagPinRays))
+        lower = ply - ScoreMate;
+    if (lower >= beta) return lower;
+    if (alpha < lower) alpha = lower;
+    if (upper <= alpha) return upper;
+    if (beta > upper) beta = upper;
+
+    rec.hashMove = MoveNone;
+    if (depth >= tune.ttMinDepth) {
+        TranspositionHit hit;
+        if (engine.tt.probe(pos.key, hit)) {
+            rec.hashMove = hit.move;
+            if (!pvNode && hit.depth >= depth) {
+                if (hit.bound == BoundLower && hit.score >= beta) return hit.score;
+                if (hit.bound == BoundUpper && hit.score <= alpha) return hit.score;
+            }
+        }
+    }
+
+    const int e = rec.staticEval;
+    if (!pvNode) {
+        bool triedNull = false;
+        if (nullAllowed && depth >= tune.nullMinDepth && !inCheck && hasPieces(pos, pos.sideToMove) &&
+            (depth - 1.0f <= tune.nullReduction || e >= beta)) {
+            triedNull = true;
+            NullUndo undo;
+            makeNullMove(pos, undo);
+            stack[ply + 1].staticEval = -e;
+            int v = -search(engine, pos, -beta, -beta + 1, depth - 1.0f - tune.nullReduction, ply + 1, false);
+            unmakeNullMove(pos, undo);
+            if (v >= beta) {
+                // Deep cutoffs are verified by a reduced search of this node; it
+                // leaves its table entries and killers behind for the move loop
+                // of a later visit, and the cutoff stands.
+                if (depth - 1.0f >= tune.nullVerifyDepth && engine.limits.mode != ModeStopped) {
+                    search(engine, pos, alpha, beta, depth - tune.nullVerifyDepth, ply, false);
+                }
+                if (engine.limits.mode == ModeStopped) return 0;
+                return beta;
+            }
+        }
+        if (!triedNull && depth <= tune.razorMaxDepth && e + tune.razorMargin < beta) {
+            int v = quiescence(engine, pos, beta - 1, beta, 0.0f, ply);
+            if (v < beta) return v;
+        }
+    } else if (rec.hashMove == MoveNone && depth >= tune.iidMinDepth && e >= beta + 100) {
+        float reduced = depth * 0.5f;
+        if (depth - tune.iidReduction < reduced) reduced = depth - tune.iidReduction;
+        int v = search(engine, pos, alpha, beta, reduced, ply, false);
+        if (v >= ScoreMateBound || v <= -ScoreMateBound) return v;
+        rec.hashMove = rec.pvLength > 0 ? rec.pv[0] : MoveNone;
+    }
+
+    // Razoring and IID ran on this ply's picker: its checkers and pins still
+    // describe this position, the rest is set up again.
+    resetPicker(picker);
+    preparePicker(stack, ply, checks);
+    findDiscoveryRays(pos, picker.orthoDiscoveryRays, picker.diagDiscoveryRays);
+    picker.stageMask = inCheck ? stageBit(StageEvasions)
+                               : stageBit(StageHashMove) | stageBit(StageMateKiller) |
+                                     stageBit(StageCaptures) | stageBit(StageKillers) | stageBit(StageQuiets);
+
+    Move bestMove = MoveNone;
+    Move tried[MaxMoves];
+    int handedOut = 0;
+    bool futilityKnown = false;
+    int futility = 0;
+    Move cutoffMove = MoveNone;
+    int cutoffScore = 0;
+    const int side = pos.sideToMove;
+    PlyRecord& child = stack[ply + 1];
+
+    for (Move m = nextMove(picker, pos, engine.history); m > MoveNone;
+         m = nextMove(picker, pos, engine.history)) {
+        if (handedOut < MaxMoves) tried[handedOut] = m;
+        ++handedOut;
+        rec.currentMove = m;
+        float newDepth = extendDepth(engine, pos, depth, ply, m, pvNode, inCheck, picker);
+        const bool extended = newDepth > depth - 1.0f;
+        const bool tactical = isCapture(m) || isPromotion(m);
+        const bool quietCandidate = !pvNode && !inCheck && !extended && !tactical;
+        bool passedPush = false;
+        if (quietCandidate) passedPush = isPassedPawnPush(pos, m);
+
+        if (quietCandidate && !passedPush && depth <= tune.futilityMaxDepth) {
+            if (!futilityKnown) {
+                futility = e + (depth < tune.futilitySmallDepth ? 100 : 300);
+                futilityKnown = true;
+            }
+            if (futility <= alpha) {
+                if (futility > best) best = futility;
+                continue;
+            }
+        }
+        if (quietCandidate && !passedPush && !isCastling(m) && depth <= tune.historyPruneMaxDepth &&
+            handedOut >= int(depth) + 3 &&
+            historyPrunable(engine.history, side, m, depth, tune.historyPruneMaxDepth))
+            continue;
+        bool reduced = false;
+        if (quietCandidate && !passedPush && !isCastling(m) && depth >= tune.lmrMinDepth && handedOut >= 3 &&
+            historyReducible(engine.history, side, m)) {
+            reduced = true;
+            newDepth -= tune.lmrReduction;
+        }
+
+        UndoRecord undo;
+        makeMove(pos, m, undo);
+        child.lazyLow = clamp16(-beta - 200);
+        child.lazyHigh = clamp16(200 - alpha);
+        evaluate(pos, child, *engine.params, pawnCache);
+        int v;
+        if (pvNode && handedOut > 1) {
+            v = -search(engine, pos, -alpha - 1, -alpha, newDepth, ply + 1, true);
+            if (v > alpha && v < beta) v = -search(engine, pos, -beta, -alpha, newDepth, ply + 1, true);
+        } else {
+            v = -search(engine, pos, -beta, -alpha, newDepth, ply + 1, true);
+        }
+        if (reduced && v > alpha)
+            v = -search(engine, pos, -beta, -alpha, newDepth + tune.lmrReduction, ply + 1, true);
+        unmakeMove(pos, m, undo);
+
+        if (v > best) {
+            rec.pv[0] = m;
+            for (uint32_t j = 0; j < child.pvLength; ++j) rec.pv[j + 1] = child.pv[j];
+            rec.pvLength = child.pvLength + 1;
+            best = v;
+            bestMove = m;
+            if (v > alpha) {
+                alpha = v;
+                if (v >= beta) {
+                    cutoffMove = m;
+                    cutoffScore = v;
+                    break;
+                }
+            }
+        }
+    }
+
+    if (engine.limits.mode == ModeStopped) return 0;
+    if (handedOut == 0) return inCheck ? ply - ScoreMate : 0;
+    int bound;
+    if (best < beta) {
+        bound = best <= incomingAlpha ? BoundUpper : BoundExact;
+    } else {
+        recordCutoff(rec, engine.history, side, cutoffMove, cutoffScore, depth);
+        // The cutoff move is the last one handed out.
+        int n = handedOut < MaxMoves ? handedOut : MaxMoves;
+        for (int i = 0; i < n - 1; ++i) recordTried(engine.history, side, tried[i]);
+        bound = BoundLower;
+    }
+    if (depth >= tune.ttMinDepth) engine.tt.store(pos.key, bestMove, best, depth, bound);
+    return alpha;
+}

@@ -1,0 +1,118 @@
+// The "go" command: reads the search parameters, runs the root search, waits
+// for "stop" or "ponderhit" when an infinite or ponder search runs out of
+// iterations, and prints the "bestmove" reply with its ponder move.
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "board/movegen.h"
+#include "platform/platform.h"
+#include "search/search.h"
+#include "uci/commands.h"
+
+namespace {
+
+// Decimal number at text: leading blanks, an optional sign, digits up to the
+// first other character; 0 without digits; saturated to the 32-bit range.
+int32_t readNumber(const char* text) {
+    while (*text == ' ' || *text == '\t') ++text;
+    bool negative = false;
+    if (*text == '-' || *text == '+') negative = *text++ == '-';
+    int64_t value = 0;
+    while (*text >= '0' && *text <= '9') {
+        if (value <= int64_t(INT32_MAX) + 1) value = value * 10 + (*text - '0');
+        ++text;
+    }
+    if (negative) value = -value;
+    if (value > INT32_MAX) return INT32_MAX;
+    if (value < INT32_MIN) return INT32_MIN;
+    return int32_t(value);
+}
+
+// The value of a keyword found anywhere in text, read offset characters after
+// the keyword's start (never past the end of the text).
+int32_t keywordValue(const char* text, const char* keyword, size_t offset) {
+    const char* at = strstr(text, keyword);
+    if (!at) return 0;
+    size_t length = strlen(at);
+    return readNumber(at + (offset < length ? offset : length));
+}
+
+bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r'; }
+
+// An infinite or ponder search that ran out of iterations without being
+// stopped answers only after "stop" or "ponderhit".
+void waitForStop() {
+    static char line[65536];
+    while (readLine(line, sizeof line)) {
+        if (strstr(line, "quit")) exit(0);
+        if (strstr(line, "ponderhit") || strstr(line, "stop")) return;
+        if (strstr(line, "isready")) printf("readyok\n");
+    }
+}
+
+void printReply(const Engine& engine) {
+    const PlyRecord& root = engine.stack->ply[0];
+    if (root.pvLength == 0 || root.pv[0] <= MoveNone) {
+        // No legal move at the root: the protocol's null move.
+        printf("bestmove 0000 \n");
+        return;
+    }
+    printf("bestmove ");
+    printMove(root.pv[0], stdout);
+    if (root.pvLength >= 2 && root.pv[1] > MoveNone) {
+        printf(" ponder ");
+        printMove(root.pv[1], stdout);
+    }
+    printf("\n");
+}
+
+}  // namespace
+
+void parseSearchMoves(const char* text, MoveList& list, const Position& pos) {
+    while (isBlank(*text)) ++text;
+    while (*text && *text != '\n') {
+        char token[16];
+        size_t n = 0;
+        while (*text && *text != '\n' && !isBlank(*text)) {
+            if (n < sizeof token - 1) token[n++] = *text;
+            ++text;
+        }
+        token[n] = 0;
+        Move m = findLegalMove(pos, token);
+        bool known = false;
+        for (uint32_t i = 0; i < list.count && !known; ++i) known = list.moves[i] == m;
+        if (m != MoveNone && !known && list.count < uint32_t(MaxMoves)) {
+            list.scores[list.count] = 0;
+            addMove(list, m);
+        }
+        while (isBlank(*text)) ++text;
+    }
+}
+
+void handleGo(const char* text, Position& pos, Engine& engine) {
+    GoParams go;
+    go.wtime = keywordValue(text, "wtime", 6);
+    go.btime = keywordValue(text, "btime", 6);
+    go.winc = keywordValue(text, "winc", 5);
+    go.binc = keywordValue(text, "binc", 5);
+    go.depth = keywordValue(text, "depth", 6);
+    go.nodes = keywordValue(text, "nodes", 6);
+    go.mate = keywordValue(text, "mate", 5);
+    go.movestogo = keywordValue(text, "movestogo", 10);
+    go.movetime = keywordValue(text, "movetime", 9);
+    go.ponder = strstr(text, "ponder") != nullptr;
+    go.infinite = strstr(text, "infinite") != nullptr;
+
+    static MoveList rootMoves;
+    rootMoves.count = 0;
+    if (const char* moves = strstr(text, "searchmoves")) {
+        size_t length = strlen(moves);
+        parseSearchMoves(moves + (length < 12 ? length : 12), rootMoves, pos);
+    }
+    rootSearch(engine, pos, go, rootMoves);
+    if ((go.infinite || go.ponder) && engine.limits.mode == ModeUntimed && engine.limits.nodeLimit == 0)
+        waitForStop();
+    printReply(engine);
+}

@@ -1,0 +1,105 @@
+// Search output: the table of the best root results with their lines, and
+// the "info" lines of a search (iteration start, current move, the ordered
+// principal variations, the periodic hash and speed report).
+#include "uci/output.h"
+
+#include <cinttypes>
+#include <cstdio>
+
+#include "platform/platform.h"
+
+namespace {
+
+// Nodes per second with the time floored at 128 ms, printed as 32 bits.
+int32_t nodesPerSecond(uint64_t nodes, int32_t ms) {
+    uint64_t t = ms < 128 ? 128 : uint64_t(ms);
+    return int32_t(uint32_t(nodes * 1000 / t));
+}
+
+}  // namespace
+
+bool recordRootResult(Engine& engine, int score, Move m) {
+    MultiPvTable& t = engine.multiPvTable;
+    int k = engine.multiPv - 1;
+    if (k < 0) k = 0;
+    if (k >= MaxMultiPv) k = MaxMultiPv - 1;
+    if (score <= t.scores[k]) return false;
+    if (engine.limits.mode == ModeStopped && engine.rootMoveCount > 1) return false;
+    int s = t.slots[k];
+    t.nodes[s] = engine.limits.nodeCount;
+    engine.lastTick = tickCount();
+    t.times[s] = int32_t(engine.lastTick - engine.searchStartTick);
+    const PlyRecord& child = engine.stack->ply[1];
+    uint32_t childLength = child.pvLength < MaxPly ? child.pvLength : MaxPly - 1;
+    t.lines[s][0] = m;
+    t.lengths[s] = int32_t(childLength) + 1;
+    int i = k;
+    while (i > 0 && score > t.scores[i - 1]) {
+        t.scores[i] = t.scores[i - 1];
+        t.slots[i] = t.slots[i - 1];
+        --i;
+    }
+    t.scores[i] = score;
+    t.slots[i] = s;
+    if (i == 0) {
+        PlyRecord& root = engine.stack->ply[0];
+        root.pv[0] = m;
+        for (uint32_t j = 0; j < childLength; ++j) root.pv[j + 1] = child.pv[j];
+        root.pvLength = childLength + 1;
+        int it = engine.limits.iteration;
+        if (it >= 0 && it < 64) ++engine.bestMoveChanges[it];
+    }
+    for (uint32_t j = 0; j < childLength; ++j) t.lines[s][j + 1] = child.pv[j];
+    return true;
+}
+
+void printMultiPv(Engine& engine) {
+    const MultiPvTable& t = engine.multiPvTable;
+    int n = engine.multiPv;
+    if (uint32_t(n) > engine.rootMoveCount) n = int(engine.rootMoveCount);
+    if (n > MaxMultiPv) n = MaxMultiPv;
+    for (int r = 0; r < n; ++r) {
+        int score = t.scores[r];
+        if (score == -ScoreInfinite) break;
+        int s = t.slots[r];
+        printf("info multipv %d depth %d ", r + 1, engine.limits.iteration);
+        int32_t nps = nodesPerSecond(t.nodes[s], t.times[s]);
+        if (score <= 32635 && score >= -32635) {
+            printf("score cp %d time %d nodes %" PRIu64 " nps %d pv ", score, t.times[s], t.nodes[s],
+                   nps);
+        } else {
+            int distance = (ScoreInfinite - (score < 0 ? -score : score)) / 2;
+            printf("score mate %d time %d nodes %" PRIu64 " nps %d pv ", score < 0 ? -distance : distance,
+                   t.times[s], t.nodes[s], nps);
+        }
+        for (int j = 0; j < t.lengths[s]; ++j) printMove(t.lines[s][j], stdout);
+        printf("\n");
+    }
+}
+
+void printIterationStart(Engine& engine) {
+    if (!engine.outputEnabled) return;
+    printf("info depth %d\n", engine.limits.iteration);
+    printf("info seldepth %d\n", engine.seldepth);
+    engine.lastTick = tickCount();
+    printf("info time %d\n", int32_t(engine.lastTick - engine.searchStartTick));
+}
+
+void printCurrMove(Engine& engine, Move m, int number) {
+    if (int32_t(engine.lastTick - engine.searchStartTick) > 512 && engine.outputEnabled) {
+        printf("info currmove ");
+        printMove(m, stdout);
+        printf("currmovenumber %d\n", number);
+    }
+}
+
+void periodicReport(Engine& engine) {
+    if (!engine.outputEnabled || int32_t(engine.lastTick - engine.lastReportTick) <= 1024) return;
+    engine.lastReportTick = engine.lastTick;
+    const TranspositionTable& tt = engine.tt;
+    float permill = tt.entryCount ? float(tt.usedCount) * 1000.0f / float(tt.entryCount) : 0.0f;
+    printf("info hashfull %.0f\n", double(permill));
+    int32_t elapsed = int32_t(engine.lastTick - engine.searchStartTick);
+    printf("info time %d nodes %" PRIu64 " nps %d\n", elapsed, engine.limits.nodeCount,
+           nodesPerSecond(engine.limits.nodeCount, elapsed));
+}

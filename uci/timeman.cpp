@@ -1,0 +1,146 @@
+// Search limits and the time plan: the fixed limits of a "go", the target and
+// maximum time of a move, the periodic clock and node check, the decision
+// after each iteration, and the input poll that serves "stop", "ponderhit",
+// "isready" and "quit" while a search runs.
+#include "uci/timeman.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/platform.h"
+#include "uci/output.h"
+
+namespace {
+
+constexpr double RateFactor[3] = {0.045, 0.034, 0.024};
+
+// Real to integer, truncating toward zero, without leaving the 32-bit range.
+int32_t toInt32(double v) {
+    if (v >= 2147483647.0) return INT32_MAX;
+    if (v <= -2147483648.0) return INT32_MIN;
+    return int32_t(v);
+}
+
+int32_t clampInt32(int64_t v) {
+    if (v > INT32_MAX) return INT32_MAX;
+    if (v < INT32_MIN) return INT32_MIN;
+    return int32_t(v);
+}
+
+int32_t elapsedMs(const Engine& engine) { return int32_t(engine.lastTick - engine.searchStartTick); }
+
+}  // namespace
+
+void setSearchLimits(Engine& engine, int depth, int nodes, int mate, int movetime, bool ponder,
+                     bool infinite) {
+    SearchLimits& l = engine.limits;
+    l.moveTime = movetime;
+    l.nodeLimit = nodes;
+    // 2 * mate - 1 in 64 bits: a huge mate value must not overflow.
+    int64_t mateDepth = int64_t(mate) * 2 - 1;
+    l.depthLimit = clampInt32(depth > mateDepth ? int64_t(depth) : mateDepth);
+    l.pollInterval = nodes != 0 ? (nodes < 1000 ? nodes : 1000) : 10000;
+    if (l.pollInterval < 1) l.pollInterval = 1;  // a negative node count: check at every node
+    l.pollCountdown = l.pollInterval;
+    engine.outputEnabled = 0;
+    bool untimed = l.depthLimit != 0 || nodes != 0 || movetime != 0 || ponder || infinite;
+    l.mode = untimed ? ModeUntimed : ModeTimed;
+    l.nodeCount = 0;
+    engine.mateIterations = 0;
+    engine.seldepth = 0;
+    engine.lastBestScore = 0;
+    engine.pendingStop = 0;
+    for (int i = 0; i < 64; ++i) engine.bestMoveChanges[i] = -1;
+    engine.stack->ply[1].lazyLow = -ScoreInfinite;
+    engine.stack->ply[1].lazyHigh = ScoreInfinite;
+}
+
+void allocateTime(Engine& engine, const Position& pos, int wtime, int btime, int winc, int binc,
+                  int movestogo, bool ponder) {
+    int rate = engine.rateOfPlay;
+    if (rate < 0 || rate > 2) rate = 1;
+    double f = RateFactor[rate];
+    double t = pos.sideToMove == White ? wtime : btime;
+    double inc = pos.sideToMove == White ? winc : binc;
+    double n = movestogo;
+    if (n <= 0 || n > 1 / f) n = 1 / f;
+    double total = t + (n - 1) * inc;
+    double target = total / n;
+    if (target - 100 > 0) target -= 100;
+    double maximum = total / (8 * f * n + (1 - 8 * f));
+    if (maximum - 100 > 0) maximum -= 100;
+    double cap = 0.9 * t;
+    if (cap - 100 > 0) cap -= 100;
+    if (ponder) target *= 1.3;
+    if (target > cap) target = cap;
+    if (maximum > cap) maximum = cap;
+    if (target > maximum) target = maximum;
+    if (maximum < 800) engine.limits.pollCountdown /= 2;
+    if (maximum < 400) engine.limits.pollCountdown /= 2;
+    engine.limits.targetTime = toInt32(target);
+    engine.limits.maximumTime = toInt32(maximum);
+}
+
+void checkLimits(Engine& engine) {
+    SearchLimits& l = engine.limits;
+    engine.lastTick = tickCount();
+    int32_t elapsed = elapsedMs(engine);
+    periodicReport(engine);
+    if (engine.pendingStop && l.iteration > 1) l.mode = ModeStopped;
+    if (l.mode == ModeTimed) {
+        if (l.iteration > 1 && elapsed >= l.maximumTime) l.mode = ModeStopped;
+        if (l.iteration > 3 && int64_t(elapsed) >= int64_t(l.targetTime) + l.extraTime &&
+            engine.zeroWindow && !engine.researching)
+            l.mode = ModeStopped;
+    } else {
+        if (l.moveTime != 0 && l.iteration > 1 && elapsed >= l.moveTime) l.mode = ModeStopped;
+        if (l.nodeLimit != 0 && l.iteration > 2 && int64_t(l.nodeCount) >= l.nodeLimit)
+            l.mode = ModeStopped;
+    }
+}
+
+bool endOfIterationStop(Engine& engine) {
+    SearchLimits& l = engine.limits;
+    int best = engine.multiPvTable.scores[0];
+    if (best >= ScoreMateBound || best <= -ScoreMateBound) engine.mateIterations += l.iteration;
+    int previous = engine.lastBestScore;
+    engine.lastBestScore = best;
+    if (l.iteration > 3) {
+        int64_t target = l.targetTime;
+        int64_t extra = target * engine.bestMoveChanges[l.iteration] * 30 / 100;
+        if (best + 36 < previous) extra += target * 130 / 100;
+        l.extraTime = clampInt32(extra);
+    }
+    if (l.mode != ModeTimed || l.iteration <= 3) return false;
+    if (engine.mateIterations > 6) return true;
+    if (engine.rootMoveCount == 1) return true;
+    engine.lastTick = tickCount();
+    if (int64_t(elapsedMs(engine)) > (int64_t(l.targetTime) + l.extraTime) * 60 / 100) return true;
+    if (engine.easyMove != MoveNone) {
+        engine.lastTick = tickCount();
+        if (int64_t(elapsedMs(engine)) > int64_t(l.targetTime) * 10 / 100) return true;
+    }
+    return false;
+}
+
+void pollInput(Engine& engine) {
+    // Tools search without a protocol on standard input: nothing to serve.
+    if (engine.quiet) return;
+    if (!inputAvailable()) return;
+    char line[512];
+    if (!readLine(line, sizeof line) || strstr(line, "quit")) exit(0);
+    SearchLimits& l = engine.limits;
+    if (strstr(line, "stop")) {
+        // Iteration 1 always completes, so that there is a move to report;
+        // the stop is kept and honoured as soon as it has.
+        if (l.iteration > 1) l.mode = ModeStopped;
+        else engine.pendingStop = 1;
+    } else if (strstr(line, "ponderhit")) {
+        // A search that is already stopping stays stopped.
+        if (l.mode != ModeStopped) l.mode = ModeTimed;
+    } else if (strstr(line, "isready")) {
+        printf("readyok\n");
+    }
+}
