@@ -44,6 +44,9 @@ struct MovePicker {
     int32_t evasionCount;
     int32_t checkerCount;
     uint8_t stageEntered;
+    // The killer candidates the killer stage queued (the quiet stage skips them).
+    uint8_t queuedKillerCount;
+    Move queuedKillers[4];
 };
 
 struct PlyRecord;

@@ -39,5 +39,11 @@ struct TranspositionTable {
     bool probe(uint64_t key, TranspositionHit& hit);
     void store(uint64_t key, Move move, int score, float depth, int bound);
     double hashfull() const;
+    // Frees the entry array (the table is unusable until the next resize).
+    void release();
     ~TranspositionTable();
 };
+
+// Megabytes above which resize treats an allocation as failed (0: no limit).
+// Lets tests and tools exercise the fall-back to smaller tables.
+extern uint32_t TranspositionMemoryLimit;

@@ -1,0 +1,50 @@
+// History counters and killers: updated when a node fails high, read by the
+// quiet-move ordering and by the search's pruning and reduction tests.
+#include "search/movepick.h"
+#include "search/stack.h"
+
+// Words without a moving piece (null, none) have no history slot.
+static inline bool hasSlot(Move m) { return movePiece(m) != NoPiece; }
+
+void recordCutoff(PlyRecord& ply, HistoryTables& history, int side, Move m, int score, float depth) {
+    if (!hasSlot(m)) return;
+    bool quiet = !isCapture(m) && !isPromotion(m);
+    if (quiet && m != ply.killer1) {
+        ply.killer2 = ply.killer1;
+        ply.killer1 = m;
+    }
+    if (score >= 32636 || score <= -32636) ply.mateKiller = m;
+    if (!quiet) return;
+    int slot = historyIndex(m, side);
+    history.cutoffCount[slot] += 1;
+    history.historyScore[slot] += int32_t(depth * depth);
+    if (history.historyScore[slot] >= 32000)
+        for (int32_t& value : history.historyScore) value = (value + 1) / 2;
+}
+
+void recordTried(HistoryTables& history, int side, Move m) {
+    if (!hasSlot(m)) return;
+    int slot = historyIndex(m, side);
+    history.triedCount[slot] += 1;
+    if (history.triedCount[slot] >= 32000) {
+        history.cutoffCount[slot] = (history.cutoffCount[slot] + 1) / 2;
+        history.triedCount[slot] = (history.triedCount[slot] + 1) / 2;
+    }
+}
+
+bool historyPrunable(const HistoryTables& history, int side, Move m, float depth,
+                     float historyPruneMaxDepth) {
+    if (!hasSlot(m)) return false;
+    int slot = historyIndex(m, side);
+    int32_t cutoffs = history.cutoffCount[slot];
+    // In double: both products are exact there, so no rounding can lift a
+    // value just below an integer over it.
+    return cutoffs >= int32_t(double(depth) / double(historyPruneMaxDepth)) &&
+           cutoffs * int32_t(double(depth) * 1.25) < history.triedCount[slot];
+}
+
+bool historyReducible(const HistoryTables& history, int side, Move m) {
+    if (!hasSlot(m)) return false;
+    int slot = historyIndex(m, side);
+    return history.cutoffCount[slot] * 30 / 100 < history.triedCount[slot];
+}
