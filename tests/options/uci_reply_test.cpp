@@ -1,0 +1,43 @@
+// The reply to "uci" byte for byte from the real binary through a pipe.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <regex>
+#include <string>
+
+#include "support/test_support.h"
+
+namespace {
+
+TEST(UciReply, ExactBytes) {
+    // The engine writes its weights dump into its working directory.
+    TempDir dir;
+    std::ifstream weights(sourcePath("Parameters.txt"));
+    if (weights) writeFile(dir.file("Parameters.txt"), readFile(sourcePath("Parameters.txt")));
+    int status = 1;
+    std::string out = runEngine("uci\nuci\nquit\n", status, 20000, dir.path);
+    EXPECT_EQ(status, 0);
+    if (!weights) {
+        // Without a weights file the engine says so first; the reply follows.
+        size_t first = out.find('\n');
+        ASSERT_NE(first, std::string::npos);
+        out = out.substr(first + 1);
+    }
+    std::smatch version;
+    ASSERT_TRUE(std::regex_search(out, version, std::regex("^id name Tovrik ([0-9]+\\.[0-9]+)\n")))
+        << out;
+    const std::string reply = "id name Tovrik " + version[1].str() +
+                              "\n"
+                              "id author Lemuan Tarvish\n"
+                              "option name Hash type spin default 16 min 8 max 256\n"
+                              "option name Clear Hash type button \n"
+                              "option name MultiPV type spin default 1 min 1 max 16\n"
+                              "option name Ponder type check default false \n"
+                              "option name Rate of play type combo default normal var slow var normal var fast\n"
+                              "option name UCI_ShowCurrLine type check default false \n"
+                              "option name UCI_EngineAbout type string default Tovrik by Tarvish Lemuan \n"
+                              "uciok\n";
+    EXPECT_EQ(out, reply + reply);
+}
+
+}  // namespace
