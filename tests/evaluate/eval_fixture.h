@@ -1,0 +1,22 @@
+// Start-up for the evaluation tests (as the engine and tovrik-eval do it,
+// weights loaded in a scratch directory) and small helpers shared by them.
+#pragma once
+#include <string>
+
+#include "board/position.h"
+#include "eval/evaluate.h"
+#include "eval/params.h"
+
+// The weights of the shipped Parameters.txt, loaded once for the binary.
+const EvalParams& baseParams();
+
+// Sets up a position from FEN text; fails the test when set-up rejects it.
+Position positionFrom(const std::string& fen);
+
+// FEN of the colour mirror: board flipped top to bottom, colours, side to
+// move, castling rights and en passant swapped.
+std::string mirroredFen(const Position& pos);
+
+// Evaluates with a given window (full window by default).
+int evalWindow(Position& pos, int low, int high, const EvalParams& params, EvalTrace* trace = nullptr);
+int evalFull(Position& pos, EvalTrace* trace = nullptr);

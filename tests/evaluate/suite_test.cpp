@@ -1,0 +1,160 @@
+// Whole-suite properties of the evaluation over the perft and WAC positions
+// and every position one legal move from them: colour-mirror symmetry, the
+// lazy exit changing results only outside its window, and the position left
+// byte for byte as it was.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "board/makemove.h"
+#include "board/movegen.h"
+#include "eval/material.h"
+#include "evaluate/eval_fixture.h"
+#include "support/test_support.h"
+
+namespace {
+
+std::vector<Position> suitePositions() {
+    std::vector<Position> out;
+    for (const char* file : {"perft.epd", "wac.epd"}) {
+        const auto lines = readLines(dataPath(file));
+        EXPECT_FALSE(lines.empty()) << file;
+        for (const std::string& line : lines) {
+            if (line.empty() || line[0] == '#') continue;
+            Position pos;
+            clearPosition(pos);
+            if (!setFromFen(pos, line.c_str())) continue;
+            out.push_back(pos);
+            MoveList list;
+            list.count = 0;
+            genRootMoves(pos, list);
+            for (uint32_t i = 0; i < list.count; ++i) {
+                Position child = pos;
+                UndoRecord undo;
+                makeMove(child, list.moves[i], undo);
+                out.push_back(child);
+            }
+        }
+    }
+    return out;
+}
+
+const std::vector<Position>& positions() {
+    static const std::vector<Position> all = suitePositions();
+    return all;
+}
+
+// Byte copies, so that padding takes part in the comparison too.
+void copyBytes(Position& to, const Position& from) { std::memcpy(&to, &from, sizeof to); }
+bool samePosition(const Position& a, const Position& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
+// Equal pawn counts make Black the defender in the opposite-bishop
+// correction whatever the colours, the one place the mirror may differ.
+bool mirrorMayDiffer(const Position& pos) {
+    if (!(materialEntry(pos).flags & BishopsOnly)) return false;
+    const Bitboard wb = piecesOf(pos, White, Bishop), bb = piecesOf(pos, Black, Bishop);
+    const Bitboard light = 0x55AA55AA55AA55AAULL;
+    if (((wb & light) != 0) == ((bb & light) != 0)) return false;
+    return popCount(piecesOf(pos, White, Pawn)) == popCount(piecesOf(pos, Black, Pawn));
+}
+
+std::string describe(const Position& pos) { return "mirror FEN " + mirroredFen(pos); }
+
+TEST(EvaluateSuite, ColourMirrorGivesTheSameScore) {
+    ASSERT_GT(positions().size(), 5000u);
+    int compared = 0;
+    for (const Position& original : positions()) {
+        Position pos = original;
+        EvalTrace t, m;
+        const int score = evalFull(pos, &t);
+        Position mirror = positionFrom(mirroredFen(pos));
+        const int mirrorScore = evalFull(mirror, &m);
+        // Every part mirrors term by term (White's point of view flips sign).
+        const int parts[][2] = {
+            {t.material, m.material},         {t.pstOpening, m.pstOpening},
+            {t.pstEndgame, m.pstEndgame},     {t.pawnsOpening, m.pawnsOpening},
+            {t.pawnsEndgame, m.pawnsEndgame}, {t.mobilityOpening, m.mobilityOpening},
+            {t.mobilityEndgame, m.mobilityEndgame}, {t.kingOpening, m.kingOpening},
+            {t.kingEndgame, m.kingEndgame},   {t.passedOpening, m.passedOpening},
+            {t.passedEndgame, m.passedEndgame}, {t.patternsOpening, m.patternsOpening},
+            {t.patternsEndgame, m.patternsEndgame}};
+        for (size_t i = 0; i < sizeof parts / sizeof parts[0]; ++i)
+            ASSERT_EQ(parts[i][0], -parts[i][1]) << "part " << i << ", " << describe(pos);
+        ASSERT_EQ(t.phase, m.phase);
+        if (mirrorMayDiffer(pos)) continue;
+        ++compared;
+        ASSERT_EQ(score, mirrorScore) << describe(pos);
+        ASSERT_EQ(t.result, -m.result) << describe(pos);
+        ASSERT_EQ(t.materialCorrection, -m.materialCorrection) << describe(pos);
+    }
+    EXPECT_GT(compared, 5000);
+}
+
+// Trace parts add up to the accumulators, and the result is their blend.
+TEST(EvaluateSuite, TracePartsAddUp) {
+    for (const Position& original : positions()) {
+        Position pos = original;
+        EvalTrace t;
+        const int score = evalFull(pos, &t);
+        ASSERT_FALSE(t.lazy);
+        ASSERT_EQ(t.material + t.pstOpening + t.pawnsOpening + t.mobilityOpening + t.kingOpening +
+                      t.passedOpening + t.patternsOpening + t.bishopsOpening,
+                  t.opening);
+        ASSERT_EQ(t.material + t.pstEndgame + t.pawnsEndgame + t.mobilityEndgame + t.kingEndgame +
+                      t.passedEndgame + t.patternsEndgame + t.bishopsEndgame,
+                  t.endgame);
+        ASSERT_EQ(score, pos.sideToMove == White ? t.result : -t.result);
+    }
+}
+
+TEST(EvaluateSuite, LazyExitOnlyOutsideItsWindow) {
+    int lazyTaken = 0, lazyInside = 0;
+    for (const Position& original : positions()) {
+        Position pos = original;
+        EvalTrace full;
+        const int fullScore = evalFull(pos, &full);
+        const bool draw = (materialEntry(pos).flags & MaterialDraw) != 0;
+        const bool lazyAllowed = popCount(pos.bySide[White]) > 3 && popCount(pos.bySide[Black]) > 3;
+        const int op = full.material + full.pstOpening + full.pawnsOpening;
+        const int eg = full.material + full.pstEndgame + full.pawnsEndgame;
+        const int estimate = draw ? 0 : int16_t((full.phase * eg + (24 - full.phase) * op) / 24);
+        const int sideEstimate = pos.sideToMove == White ? estimate : -estimate;
+        const int windows[][2] = {
+            {fullScore - 60, fullScore + 60}, {fullScore + 1, fullScore + 400},
+            {fullScore - 400, fullScore - 1}, {-200, 200},
+            {-1, 1},                           {sideEstimate - 1, sideEstimate + 300},
+        };
+        for (const auto& w : windows) {
+            Position before;
+            copyBytes(before, pos);
+            EvalTrace lazy;
+            const int score = evalWindow(pos, w[0], w[1], baseParams(), &lazy);
+            ASSERT_TRUE(samePosition(before, pos));
+            const bool exits = lazyAllowed && (sideEstimate >= w[1] || sideEstimate <= w[0]);
+            ASSERT_EQ(lazy.lazy, exits) << mirroredFen(pos);
+            ASSERT_EQ(score, exits ? sideEstimate : fullScore) << mirroredFen(pos);
+            if (score > w[0] && score < w[1]) {
+                ASSERT_EQ(score, fullScore);
+                ++lazyInside;
+            }
+            if (exits) ++lazyTaken;
+        }
+    }
+    EXPECT_GT(lazyTaken, 1000);
+    EXPECT_GT(lazyInside, 1000);
+}
+
+TEST(EvaluateSuite, PositionUnchangedAndRepeatable) {
+    for (const Position& original : positions()) {
+        Position pos, before;
+        copyBytes(pos, original);
+        copyBytes(before, original);
+        const int first = evalFull(pos);
+        ASSERT_TRUE(samePosition(before, pos)) << mirroredFen(pos);
+        ASSERT_EQ(evalFull(pos), first);
+    }
+}
+
+}  // namespace
