@@ -1,0 +1,143 @@
+// FEN set-up: values of the start position, the key parts, the optional
+// trailing fields, and the rejection of text that describes no usable
+// position (the position must then stay exactly as it was).
+#include <gtest/gtest.h>
+
+#include "board_test_util.h"
+
+namespace {
+
+Position fromFen(const char* fen) {
+    ensureTables();
+    Position pos;
+    clearPosition(pos);
+    EXPECT_TRUE(setFromFen(pos, fen)) << fen;
+    return pos;
+}
+
+}  // namespace
+
+TEST(Fen, StartPosition) {
+    ScopedTestPst pst;
+    Position pos = fromFen(StartFen);
+    EXPECT_EQ(pos.material, 0);
+    EXPECT_EQ(pos.materialKey, 236195);
+    EXPECT_EQ(pos.castleRights, 15);
+    EXPECT_EQ(pos.epFile, 0);
+    EXPECT_EQ(pos.sideToMove, White);
+    EXPECT_EQ(pos.kingSquare[White], sq("e1"));
+    EXPECT_EQ(pos.kingSquare[Black], sq("e8"));
+    EXPECT_EQ(pos.historyCount, 0);
+    EXPECT_EQ(pos.fiftyCount, 0);
+    EXPECT_EQ(pos.board[sq("d8")], Queen);
+    EXPECT_EQ(popCount(pos.occupied), 32);
+    EXPECT_NE(pos.pstOpening, 0);
+    EXPECT_TRUE(positionIsConsistent(pos));
+}
+
+TEST(Fen, KeyParts) {
+    const char* placement = "r3k2r/8/8/8/4P3/8/8/R3K2R";
+    Position w = fromFen((std::string(placement) + " w KQkq - 0 1").c_str());
+    Position b = fromFen((std::string(placement) + " b KQkq - 0 1").c_str());
+    Position none = fromFen((std::string(placement) + " w - - 0 1").c_str());
+    Position kOnly = fromFen((std::string(placement) + " w K - 0 1").c_str());
+    Position ep = fromFen((std::string(placement) + " b KQkq e3 0 1").c_str());
+    EXPECT_EQ(w.key ^ b.key, SideKey);
+    EXPECT_EQ(w.key ^ none.key, CastleKeys[15]);
+    EXPECT_EQ(kOnly.key ^ none.key, CastleKeys[WhiteKingSide]);
+    EXPECT_EQ(ep.epFile, 5);
+    EXPECT_EQ(ep.key ^ b.key, EnPassantKeys[4]);
+    EXPECT_EQ(w.pawnKey, PawnKeys[White][sq("e4")]);
+    for (const Position* p : {&w, &b, &none, &ep}) EXPECT_TRUE(positionIsConsistent(*p));
+}
+
+TEST(Fen, OptionalAndIgnoredFields) {
+    Position full = fromFen("4k3/8/8/8/8/8/8/4K2R w K - 99 80");
+    EXPECT_EQ(full.fiftyCount, 0);
+    struct Case { const char* fen; int rights; };
+    const Case cases[] = {
+        {"4k3/8/8/8/8/8/8/4K2R w", 0},
+        {"4k3/8/8/8/8/8/8/4K2R w K", 1},
+        {"   4k3/8/8/8/8/8/8/4K2R w K -", 1},
+        {"4k3/8/8/8/8/8/8/4K2R w K - ", 1},
+        {"4k3/8/8/8/8/8/8/4K2R w K - 0", 1},
+    };
+    for (const Case& c : cases) {
+        Position pos = fromFen(c.fen);
+        EXPECT_EQ(pos.castleRights, c.rights) << c.fen;
+        EXPECT_EQ(pos.key ^ full.key, CastleKeys[c.rights ^ 1]) << c.fen;
+    }
+}
+
+// Rights need their king and rook at home; an en-passant file needs the pawn
+// that could just have double-stepped, with the squares it crossed empty.
+TEST(Fen, ImplausibleRightsAndEnPassantAreDropped) {
+    struct Case { const char* fen; int rights; int epFile; };
+    const Case cases[] = {
+        {"r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 0 1", 15, 0},
+        {"r3k3/8/8/8/8/8/8/R3K2R w KQkq - 0 1", 13, 0},    // no rook on h8
+        {"r3k2r/8/8/8/8/8/8/1R2K2R w KQkq - 0 1", 11, 0},  // no rook on a1
+        {"r3k2r/8/8/8/8/8/8/R4K1R w KQkq - 0 1", 10, 0},   // king off e1
+        {"4k3/8/8/8/8/8/8/4K2R w Q - 0 1", 0, 0},
+        {"4k3/8/8/8/3pP3/8/8/4K3 b - e3 0 1", 0, 5},
+        {"4k3/8/8/8/4P3/8/8/4K3 b - e3 0 1", 0, 5},        // accepted even with no capturer
+        {"4k3/8/8/8/3pP3/8/8/4K3 b - d3 0 1", 0, 0},       // no white pawn on d4
+        {"4k3/8/8/8/3pP3/8/8/4K3 w - e3 0 1", 0, 0},       // wrong side just moved
+        {"4k3/8/8/8/3pP3/4N3/8/4K3 b - e3 0 1", 0, 0},     // passed-over square occupied
+        {"4k3/8/8/8/3pP3/8/4N3/4K3 b - e3 0 1", 0, 0},     // start square occupied
+        {"4k3/8/8/3pP3/8/8/8/4K3 w - d6 0 1", 0, 4},
+        {"4k3/8/8/3pP3/8/8/8/4K3 w - i6 0 1", 0, 0},
+        {"4k3/8/8/3pP3/8/8/8/4K3 w - D6 0 1", 0, 0},
+    };
+    for (const Case& c : cases) {
+        Position pos = fromFen(c.fen);
+        EXPECT_EQ(pos.castleRights, c.rights) << c.fen;
+        EXPECT_EQ(pos.epFile, c.epFile) << c.fen;
+        EXPECT_TRUE(positionIsConsistent(pos)) << c.fen;
+    }
+}
+
+TEST(Fen, MalformedTextLeavesThePositionUnchanged) {
+    const char* const bad[] = {
+        "",
+        "   ",
+        "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR",           // no side to move
+        "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR x KQkq -",  // unknown side
+        "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR white",
+        "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBN w KQkq -",   // short rank
+        "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNRR w KQkq -", // long rank
+        "rnbqkbnr/pppppppp/9/8/8/8/PPPPPPPP/RNBQKBNR w KQkq -",
+        "rnbqkbnr/pppppppp/0/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq -",
+        "rnbqkbnr/pppppppp/8/8/8/PPPPPPPP/RNBQKBNR w KQkq -",    // seven ranks
+        "rnbqkbnr/pppppppp/8/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq -",// nine ranks
+        "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR/ w KQkq -",
+        "rnbqkbnr/ppppxppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq -",  // unknown letter
+        "rnbq1bnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQ -",    // no black king
+        "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKKNR w KQkq -",  // two white kings
+        "4k3/8/8/8/8/8/8/4K2p w - -",                            // pawn on rank 1
+        "4k2P/8/8/8/8/8/8/4K3 w - -",                            // pawn on rank 8
+        "4k3/8/8/8/8/NNNNNNNN/NNNNNNNN/4K3 w - -",               // 17 white pieces
+        "4k3/8/8/8/8/8/8/4K2r b - -",                            // White in check, Black to move
+        "4k2R/8/8/8/8/8/8/4K3 w - -",                            // Black in check, White to move
+        "4k3/8/8/8/8/5n2/8/4K3 b - -",                           // White in check by a knight, Black to move
+        "4k3/3P4/8/8/8/8/8/4K3 w - -",                           // Black in check by a pawn
+        "8/8/8/8/8/8/3kK3/8 w - -",                              // kings touching
+        "4k3/8/8/8/8/8/8/4K3\tq",
+    };
+    ensureTables();
+    Position pos;
+    clearPosition(pos);
+    ASSERT_TRUE(setFromFen(pos, "r3k2r/8/8/3pP3/8/8/8/R3K2R w KQkq d6 7 20"));
+    Position before = pos;
+    for (const char* fen : bad) {
+        EXPECT_FALSE(setFromFen(pos, fen)) << fen;
+        EXPECT_TRUE(samePrefix(pos, before)) << fen;
+    }
+    EXPECT_FALSE(setFromFen(pos, nullptr));
+    EXPECT_TRUE(samePrefix(pos, before));
+}
+
+TEST(Fen, SideToMoveMayBeInCheck) {
+    Position pos = fromFen("4k2R/8/8/8/8/8/8/4K3 b - - 0 1");
+    EXPECT_EQ(pos.sideToMove, Black);
+}
