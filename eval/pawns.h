@@ -36,3 +36,6 @@ const PawnCacheEntry& probePawnCache(PawnCache& cache, const Position& pos, cons
 // Computes an entry from scratch (what the cache stores on a miss).
 void computePawnEntry(PawnCacheEntry& entry, const PawnCache& cache, const Position& pos,
                       const EvalParams& params);
+// The same from the two pawn sets and the structure's key.
+void computePawnEntry(PawnCacheEntry& entry, const PawnCache& cache, Bitboard whitePawns, Bitboard blackPawns,
+                      uint64_t key, const EvalParams& params);
