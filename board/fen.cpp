@@ -8,7 +8,8 @@
 
 namespace {
 
-bool isBlank(char c) { return c == ' ' || c == '\t'; }
+// Line ends count as blanks so that a line passed on with its CR or LF still parses.
+bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
 const char* skipBlanks(const char* p) {
     while (isBlank(*p)) ++p;

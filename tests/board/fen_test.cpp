@@ -61,6 +61,8 @@ TEST(Fen, OptionalAndIgnoredFields) {
         {"   4k3/8/8/8/8/8/8/4K2R w K -", 1},
         {"4k3/8/8/8/8/8/8/4K2R w K - ", 1},
         {"4k3/8/8/8/8/8/8/4K2R w K - 0", 1},
+        {"4k3/8/8/8/8/8/8/4K2R w K\r\n", 1},
+        {"4k3/8/8/8/8/8/8/4K2R w\r\n", 0},
     };
     for (const Case& c : cases) {
         Position pos = fromFen(c.fen);
@@ -140,4 +142,41 @@ TEST(Fen, MalformedTextLeavesThePositionUnchanged) {
 TEST(Fen, SideToMoveMayBeInCheck) {
     Position pos = fromFen("4k2R/8/8/8/8/8/8/4K3 b - - 0 1");
     EXPECT_EQ(pos.sideToMove, Black);
+}
+
+// Mutated FEN text: either rejected with the position untouched, or a
+// position whose every derived field is right. Under the sanitizers this
+// also shows that no text makes the parser read or write out of bounds.
+TEST(Fen, MutatedTextIsRejectedOrConsistent) {
+    ensureTables();
+    const char* seeds[] = {StartFen, "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1",
+                           "4k3/8/8/3pP3/8/8/8/4K3 w - d6 0 1"};
+    const char alphabet[] = "pnbrqkPNBRQK12345678/ wb-KQkqe36\t";
+    TestRng rng(3);
+    Position pos;
+    clearPosition(pos);
+    ASSERT_TRUE(setFromFen(pos, StartFen));
+    int accepted = 0;
+    for (int i = 0; i < 20000; ++i) {
+        std::string text = seeds[rng.next() % 3];
+        for (int edits = 1 + int(rng.next() % 3); edits > 0 && !text.empty(); --edits) {
+            size_t at = size_t(rng.next() % text.size());
+            char c = alphabet[rng.next() % (sizeof alphabet - 1)];
+            switch (rng.next() % 4) {
+                case 0: text[at] = c; break;
+                case 1: text.insert(text.begin() + at, c); break;
+                case 2: text.erase(at, 1); break;
+                default: text.resize(at); break;
+            }
+        }
+        const Position before = pos;
+        if (setFromFen(pos, text.c_str())) {
+            ++accepted;
+            ASSERT_TRUE(positionIsConsistent(pos)) << text;
+            ASSERT_EQ(pos.historyCount, 0) << text;
+        } else {
+            ASSERT_TRUE(samePrefix(pos, before)) << text;
+        }
+    }
+    EXPECT_GT(accepted, 100);
 }
