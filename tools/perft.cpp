@@ -1,0 +1,124 @@
+// tovrik-perft: counts the leaves of the legal move tree with make/unmake,
+// counting the legal list at the last ply instead of visiting it.
+//
+//   tovrik-perft FILE [MAXDEPTH]     check every "FEN ;D1 n ;D2 n ..." line of
+//                                    FILE up to MAXDEPTH (default: all given);
+//                                    exit status 1 when any count differs
+//   tovrik-perft --fen "FEN" DEPTH   count below each root move, then the total
+#include <chrono>
+#include <cinttypes>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <string>
+
+#include "board/makemove.h"
+#include "board/movegen.h"
+
+namespace {
+
+uint64_t perft(Position& pos, int depth) {
+    MoveList list;
+    list.count = 0;
+    genRootMoves(pos, list);
+    if (depth <= 1) return depth == 1 ? list.count : 1;
+    uint64_t nodes = 0;
+    for (uint32_t i = 0; i < list.count; ++i) {
+        UndoRecord undo;
+        makeMove(pos, list.moves[i], undo);
+        nodes += perft(pos, depth - 1);
+        unmakeMove(pos, list.moves[i], undo);
+    }
+    return nodes;
+}
+
+double secondsSince(std::chrono::steady_clock::time_point start) {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+void printSpeed(uint64_t nodes, double seconds) {
+    printf("nodes %" PRIu64 "\ntime %.3f s\n%.2f Mnps\n", nodes, seconds,
+           seconds > 0 ? double(nodes) / seconds / 1e6 : 0.0);
+}
+
+int divide(const char* fen, int depth) {
+    static Position pos;
+    clearPosition(pos);
+    if (!setFromFen(pos, fen)) {
+        printf("invalid FEN: %s\n", fen);
+        return 1;
+    }
+    auto start = std::chrono::steady_clock::now();
+    MoveList list;
+    list.count = 0;
+    genRootMoves(pos, list);
+    uint64_t total = 0;
+    for (uint32_t i = 0; i < list.count; ++i) {
+        UndoRecord undo;
+        makeMove(pos, list.moves[i], undo);
+        uint64_t n = depth > 1 ? perft(pos, depth - 1) : 1;
+        unmakeMove(pos, list.moves[i], undo);
+        char text[8];
+        moveToText(list.moves[i], text);
+        printf("%s: %" PRIu64 "\n", text, n);
+        total += n;
+    }
+    if (depth < 1) total = 1;
+    printf("total %" PRIu64 "\n", total);
+    printSpeed(total, secondsSince(start));
+    return 0;
+}
+
+int checkFile(const char* path, int maxDepth) {
+    std::ifstream in(path);
+    if (!in) {
+        printf("cannot read %s\n", path);
+        return 1;
+    }
+    static Position pos;
+    int passed = 0, failed = 0;
+    uint64_t nodes = 0;
+    auto start = std::chrono::steady_clock::now();
+    std::string line;
+    while (std::getline(in, line)) {
+        while (!line.empty() && (line.back() == '\r' || line.back() == '\n')) line.pop_back();
+        size_t semi = line.find(';');
+        if (semi == std::string::npos) continue;
+        std::string fen = line.substr(0, semi);
+        clearPosition(pos);
+        if (!setFromFen(pos, fen.c_str())) {
+            printf("invalid FEN: %s\n", fen.c_str());
+            ++failed;
+            continue;
+        }
+        bool ok = true;
+        for (size_t at = semi; at != std::string::npos; at = line.find(';', at + 1)) {
+            int depth = 0;
+            unsigned long long expected = 0;
+            if (sscanf(line.c_str() + at, ";D%d %llu", &depth, &expected) != 2) continue;
+            if (depth < 1 || (maxDepth > 0 && depth > maxDepth)) continue;
+            uint64_t got = perft(pos, depth);
+            nodes += got;
+            if (got != expected) {
+                printf("%s depth %d expected %llu got %" PRIu64 "\n", fen.c_str(), depth, expected, got);
+                ok = false;
+            }
+        }
+        ok ? ++passed : ++failed;
+    }
+    printf("%d passed, %d failed\n", passed, failed);
+    printSpeed(nodes, secondsSince(start));
+    return failed ? 1 : 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    initTables();
+    if (argc >= 4 && std::strcmp(argv[1], "--fen") == 0) return divide(argv[2], std::atoi(argv[3]));
+    if (argc >= 2 && std::strcmp(argv[1], "--fen") != 0)
+        return checkFile(argv[1], argc >= 3 ? std::atoi(argv[2]) : 0);
+    printf("usage: tovrik-perft FILE [MAXDEPTH]\n       tovrik-perft --fen \"FEN\" DEPTH\n");
+    return 2;
+}
