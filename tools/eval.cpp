@@ -200,7 +200,7 @@ int main(int argc, char** argv) {
             usage();
             return 1;
         }
-        const int repeats = argc > 3 ? std::atoi(argv[3]) : 2000;
+        const int repeats = argc > 3 ? std::atoi(argv[3]) : 5000;
         return bench(argv[2], repeats > 0 ? repeats : 1);
     }
     return evalFile(argv[1]);

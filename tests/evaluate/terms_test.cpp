@@ -138,12 +138,24 @@ TEST(EvaluateTerms, DrawnMaterialScoresZero) {
     }
 }
 
-TEST(EvaluateTerms, StartPositionSignFollowsSideToMove) {
-    Position w = positionFrom("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1");
-    Position b = positionFrom("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR b KQkq - 0 1");
-    const int white = evalFull(w), black = evalFull(b);
-    EXPECT_NE(white, 0);
-    EXPECT_EQ(white, -black);
+// The sign is applied only at the end: the same placement with the other
+// side to move gives the negated score (the start position, symmetric, 0).
+TEST(EvaluateTerms, SignFollowsSideToMove) {
+    const struct {
+        const char* placement;
+        bool zero;
+    } cases[] = {
+        {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR", true},
+        {"rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR", false},
+        {"r1bqkbnr/pppp1ppp/2n5/4p3/4P3/5N2/PPPP1PPP/RNBQKB1R", false},
+    };
+    for (const auto& c : cases) {
+        Position w = positionFrom(std::string(c.placement) + " w KQkq - 0 1");
+        Position b = positionFrom(std::string(c.placement) + " b KQkq - 0 1");
+        const int white = evalFull(w), black = evalFull(b);
+        EXPECT_EQ(white == 0, c.zero) << c.placement;
+        EXPECT_EQ(white, -black) << c.placement;
+    }
 }
 
 // A window that every estimate leaves: the exit then depends only on the
