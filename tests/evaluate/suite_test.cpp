@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -16,16 +17,34 @@
 
 namespace {
 
+// Endings the suites hardly reach: opposite bishops, pawn races, pawns
+// about to promote, rooks shut in on the back rank.
+const char* const Endings[] = {
+    "8/5k2/3b4/1p6/1P2B3/8/5K2/8 w - - 0 1",
+    "8/2k5/3b4/1p3P2/1P2B3/8/5K2/8 w - - 0 1",
+    "8/4k3/8/2b5/8/1P2P3/2K1B3/8 b - - 0 1",
+    "8/8/1k6/8/5P2/8/1K6/8 b - - 0 1",
+    "8/p7/8/8/8/8/7P/K6k w - - 0 1",
+    "6k1/5ppp/8/8/8/8/5PPP/R5K1 w - - 0 1",
+    "r3k2r/pP4pp/8/8/8/8/Pp4PP/R3K2R w KQkq - 0 1",
+    "2q1k3/1P6/8/8/8/8/1p6/2Q1K3 w - - 0 1",
+    "1r4k1/B4ppp/1p6/8/8/6P1/5P1b/2R3K1 w - - 0 1",
+};
+
 std::vector<Position> suitePositions() {
     std::vector<Position> out;
-    for (const char* file : {"perft.epd", "wac.epd"}) {
-        const auto lines = readLines(dataPath(file));
+    const std::vector<std::string> endings(std::begin(Endings), std::end(Endings));
+    for (const char* file : {"perft.epd", "wac.epd", ""}) {
+        const auto lines = *file ? readLines(dataPath(file)) : endings;
         EXPECT_FALSE(lines.empty()) << file;
         for (const std::string& line : lines) {
             if (line.empty() || line[0] == '#') continue;
             Position pos;
             clearPosition(pos);
-            if (!setFromFen(pos, line.c_str())) continue;
+            if (!setFromFen(pos, line.c_str())) {
+                EXPECT_NE(*file, 0) << "ending rejected: " << line;
+                continue;
+            }
             out.push_back(pos);
             MoveList list;
             list.count = 0;

@@ -4,9 +4,11 @@
 // term fired, without restating its formula.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "eval/material.h"
+#include "eval/pawns.h"
 #include "evaluate/eval_fixture.h"
 
 namespace {
@@ -51,6 +53,11 @@ void trapped1(EvalParams& p) { p.TRAPPED_PENALTY_1 += 1000; }
 void trapped2(EvalParams& p) { p.TRAPPED_PENALTY_2 += 1000; }
 void blackOutpostE4(EvalParams& p) { p.knightOutpost[Black][28] -= 1000; }
 void kingZonePawn(EvalParams& p) { p.EG_KING_ZONE_PENALTY += 1000; }
+void passedAttacker(EvalParams& p) { p.EG_PASSED_PAWN_ATTACKER[4] += 1000; }
+void passedDefender(EvalParams& p) { p.EG_PASSED_PAWN_DEFENDER[4] += 1000; }
+void withoutOurBlocker(EvalParams& p) { p.EG_PASSED_PAWN_WO_OUR_BLOCKER[4] += 1000; }
+void withoutOppBlocker(EvalParams& p) { p.EG_PASSED_PAWN_WO_OPP_BLOCKER[4] += 1000; }
+void withoutMobBlocker(EvalParams& p) { p.EG_PASSED_PAWN_WO_MOB_BLOCKER[4] += 1000; }
 void halfOpenFile(EvalParams& p) {
     p.OP_ROOK_HALF_OPEN_FILE += 1000;
     p.OP_ROOK_OPEN_FILE += 1;
@@ -86,6 +93,17 @@ TEST(EvaluateTerms, OneWeightMovesTheScoreByItsCount) {
          0},
         {"pawn a7, defender has a knight: no race", "8/P7/8/8/8/8/K7/n6k b - - 0 1", unstoppable,
          0, 0},
+        // White passed pawn e5, stop square e6; black king h8 (3 away), white king e1 (5 away).
+        {"attacking king distance", "7k/4n3/8/4P3/8/8/8/4K3 w - - 0 1", passedAttacker, 0, 3000},
+        {"defending king distance", "7k/4n3/8/4P3/8/8/8/4K3 w - - 0 1", passedDefender, 0, -5000},
+        {"no own unit ahead", "7k/4n3/8/4P3/8/8/8/4K3 w - - 0 1", withoutOurBlocker, 0, 1000},
+        {"black knight ahead on e7", "7k/4n3/8/4P3/8/8/8/4K3 w - - 0 1", withoutOppBlocker, 0, 0},
+        {"front span not controlled by the knight on e7", "7k/4n3/8/4P3/8/8/8/4K3 w - - 0 1",
+         withoutMobBlocker, 0, 1000},
+        {"knight on c7 controls e6 and e8", "7k/2n5/8/4P3/8/8/8/4K3 w - - 0 1", withoutMobBlocker,
+         0, 0},
+        {"knight on c7, nothing on the file", "7k/2n5/8/4P3/8/8/8/4K3 w - - 0 1", withoutOppBlocker,
+         0, 1000},
         {"passed d5 supported by e4: only d5 chains", "4k3/8/8/3P4/4P3/8/8/4K3 w - - 0 1", chain,
          1000, 0},
         {"king g1, rooks h1 and h2: blocked once", "4k3/8/8/8/8/8/7R/6KR w - - 0 1", blocked, 1000,
@@ -125,6 +143,22 @@ TEST(EvaluateTerms, KingSafetyNeedsAnEnemyQueenAndPiece) {
         EvalTrace t;
         evalFull(pos, &t);
         EXPECT_EQ(t.kingOpening != 0 || t.kingEndgame != 0, c.active) << c.fen;
+    }
+}
+
+// With no attacker near the king, White's king term is the shelter value
+// alone: that of its zone, or halfway to the best zone it may castle to.
+TEST(EvaluateTerms, CastlingRightsLiftTheShelterHalfway) {
+    for (const char* rights : {"KQ", "K", "Q", "-"}) {
+        Position pos = positionFrom(std::string("rnq1k3/ppp5/8/8/8/8/P4PPP/R3K2R w ") + rights + " - 0 1");
+        const PawnCacheEntry& e = probePawnCache(pawnCache, pos, baseParams());
+        const int o = e.zoneValue[1];
+        int t = o;
+        if (pos.castleRights & WhiteKingSide) t = std::max<int>(t, e.zoneValue[2]);
+        if (pos.castleRights & WhiteQueenSide) t = std::max<int>(t, e.zoneValue[0]);
+        EvalTrace trace;
+        evalFull(pos, &trace);
+        EXPECT_EQ(trace.kingOpening, (o + t) / 2) << rights;
     }
 }
 
