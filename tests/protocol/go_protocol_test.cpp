@@ -1,0 +1,310 @@
+// The "go" command on the real binary through pipes: the bestmove reply and
+// its format, the info lines, searchmoves, infinite and ponder searches with
+// stop and ponderhit, input served during a search, and the time limits.
+// Every wait is bounded, so a hang fails instead of stalling the run.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "board/bitboard.h"
+#include "board/movegen.h"
+#include "board/position.h"
+#include "support/test_support.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr int Generous = 20000;  // ms: a reply that should come "at once"
+
+int msSince(Clock::time_point start) {
+    return int(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count());
+}
+
+// The engine started and past its start-up, so that timings measure the search.
+void startEngine(EngineProcess& engine) {
+    engine.send("isready");
+    ASSERT_TRUE(engine.waitFor("readyok", Generous));
+}
+
+// Sends a go line and collects everything up to the bestmove line.
+bool goAndWait(EngineProcess& engine, const std::string& go, std::vector<std::string>& lines,
+               int timeoutMs = Generous) {
+    lines.clear();
+    engine.send(go);
+    return engine.waitFor("bestmove", timeoutMs, &lines);
+}
+
+// No line at all arrives within ms (the search is still running silently or not).
+bool noBestmoveWithin(EngineProcess& engine, int ms, std::vector<std::string>* seen = nullptr) {
+    auto start = Clock::now();
+    std::string line;
+    while (msSince(start) < ms) {
+        if (!engine.readLine(line, ms - msSince(start))) return true;
+        if (seen) seen->push_back(line);
+        if (line.rfind("bestmove", 0) == 0) return false;
+    }
+    return true;
+}
+
+std::string bestMoveOf(const std::string& reply) {
+    std::smatch m;
+    static const std::regex form("^bestmove (\\S+) ( ponder (\\S+) )?$");
+    if (!std::regex_match(reply, m, form)) return "malformed:" + reply;
+    return m[1];
+}
+
+// Whether text is a legal move of the position described by the position line's FEN.
+bool isLegal(const char* fen, const std::string& text) {
+    static bool tables = (initTables(), true);
+    (void)tables;
+    static Position pos;
+    if (!setFromFen(pos, fen)) return false;
+    return findLegalMove(pos, text.c_str()) != MoveNone;
+}
+
+const char* const Positions[] = {
+    "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1",
+    "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1",
+    "2q1rr1k/3bbnnp/p2p1pp1/2pPp3/PpP1P1P1/1P2BNNP/2BQ1PRK/7R b - - 0 1",
+    "8/2p5/3p4/KP5r/1R3p1k/8/4P1P1/8 w - - 0 1",
+    "rnbqkbnr/ppp2ppp/8/1B1pp3/4P3/8/PPPP1PPP/RNBQK1NR b KQkq - 1 3",
+    "8/P7/8/8/8/8/6k1/4K3 w - - 0 1",
+};
+
+TEST(GoCommand, ReplyFormatAndInfoLines) {
+    EngineProcess engine;
+    startEngine(engine);
+    engine.send("position startpos");
+    std::vector<std::string> lines;
+    ASSERT_TRUE(goAndWait(engine, "go depth 6", lines));
+    static const std::regex ponderReply("^bestmove [a-h][1-8][a-h][1-8]  ponder [a-h][1-8][a-h][1-8] $");
+    EXPECT_TRUE(std::regex_match(lines.back(), ponderReply)) << "[" << lines.back() << "]";
+    static const std::regex pvLine(
+        "^info multipv 1 depth [3-6] score (cp -?[0-9]+|mate -?[0-9]+) time [0-9]+ nodes [0-9]+ nps [0-9]+ "
+        "pv ([a-h][1-8][a-h][1-8][qnrb]? )+$");
+    int depthLines = 0, pvLines = 0;
+    for (size_t i = 0; i + 1 < lines.size(); ++i) {
+        const std::string& l = lines[i];
+        EXPECT_EQ(l.rfind("info depth 1", 0), std::string::npos) << l;  // nothing in iterations 1, 2
+        EXPECT_EQ(l.rfind("info depth 2", 0), std::string::npos) << l;
+        if (l.rfind("info depth ", 0) == 0) {
+            ++depthLines;
+            ASSERT_LT(i + 2, lines.size());
+            EXPECT_EQ(lines[i + 1].rfind("info seldepth ", 0), 0u) << lines[i + 1];
+            EXPECT_EQ(lines[i + 2].rfind("info time ", 0), 0u) << lines[i + 2];
+        }
+        if (l.rfind("info multipv", 0) == 0) {
+            ++pvLines;
+            EXPECT_TRUE(std::regex_match(l, pvLine)) << "[" << l << "]";
+        }
+    }
+    EXPECT_EQ(depthLines, 4);  // iterations 3 to 6
+    EXPECT_GE(pvLines, 4);
+    EXPECT_TRUE(isLegal(Positions[0], bestMoveOf(lines.back())));
+}
+
+TEST(GoCommand, DepthOneAndOneMoveLine) {
+    EngineProcess engine;
+    startEngine(engine);
+    engine.send("position startpos");
+    std::vector<std::string> lines;
+    ASSERT_TRUE(goAndWait(engine, "go depth 1", lines));
+    ASSERT_EQ(lines.size(), 1u) << lines.front();  // no info before iteration 3
+    // A quiet position: the line of depth 1 is the root move alone, so no ponder move.
+    EXPECT_TRUE(std::regex_match(lines.back(), std::regex("^bestmove [a-h][1-8][a-h][1-8] $")))
+        << "[" << lines.back() << "]";
+}
+
+TEST(GoCommand, NoLegalMoveRepliesNullMove) {
+    EngineProcess engine;
+    startEngine(engine);
+    std::vector<std::string> lines;
+    // A search with a line first, so that a stale line would show.
+    engine.send("position startpos");
+    ASSERT_TRUE(goAndWait(engine, "go depth 3", lines));
+    const char* noMoves[] = {"R5k1/5ppp/8/8/8/8/8/6K1 b - - 0 1", "7k/5Q2/6K1/8/8/8/8/8 b - - 0 1"};
+    for (const char* fen : noMoves) {
+        engine.send(std::string("position fen ") + fen);
+        ASSERT_TRUE(goAndWait(engine, "go wtime 1000 btime 1000", lines)) << fen;
+        EXPECT_EQ(lines.back(), "bestmove 0000 ") << fen;
+    }
+    // An infinite search without a move still waits for stop.
+    engine.send(std::string("position fen ") + noMoves[0]);
+    engine.send("go infinite");
+    EXPECT_TRUE(noBestmoveWithin(engine, 300));
+    engine.send("stop");
+    ASSERT_TRUE(engine.waitFor("bestmove", Generous, &lines));
+    EXPECT_EQ(lines.back(), "bestmove 0000 ");
+}
+
+TEST(GoCommand, SearchMovesRestrictTheRoot) {
+    EngineProcess engine;
+    startEngine(engine);
+    engine.send("position startpos");
+    std::vector<std::string> lines;
+    struct Case {
+        const char* go;
+        std::vector<std::string> allowed;
+    } cases[] = {
+        {"go depth 5 searchmoves e2e4 d2d4", {"e2e4", "d2d4"}},
+        {"go depth 5 searchmoves h2h3", {"h2h3"}},
+        {"go depth 5 searchmoves  a2a3   a2a3 e7e5 zz h2h3 ", {"a2a3", "h2h3"}},  // illegal and repeated tokens dropped
+        {"go depth 3 searchmoves e7e5 x", {}},  // nothing legal: all moves
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(goAndWait(engine, c.go, lines)) << c.go;
+        std::string move = bestMoveOf(lines.back());
+        EXPECT_TRUE(isLegal(Positions[0], move)) << c.go << ": " << lines.back();
+        if (!c.allowed.empty()) {
+            bool ok = false;
+            for (const std::string& a : c.allowed) ok = ok || a == move;
+            EXPECT_TRUE(ok) << c.go << ": " << lines.back();
+        }
+        for (const std::string& l : lines) {
+            if (l.rfind("info multipv", 0) != 0 || c.allowed.empty()) continue;
+            std::string first = l.substr(l.find(" pv ") + 4, 4);
+            bool ok = false;
+            for (const std::string& a : c.allowed) ok = ok || a == first;
+            EXPECT_TRUE(ok) << l;
+        }
+    }
+}
+
+TEST(GoCommand, InfiniteAnswersOnlyAfterStop) {
+    for (int delay : {0, 400}) {
+        EngineProcess engine;
+        startEngine(engine);
+        engine.send("position startpos moves e2e4");
+        engine.send("go infinite");
+        if (delay) {
+            EXPECT_TRUE(noBestmoveWithin(engine, delay));
+        }
+        engine.send("stop");  // with no delay it arrives during iteration 1
+        std::vector<std::string> lines;
+        ASSERT_TRUE(engine.waitFor("bestmove", Generous, &lines)) << delay;
+        EXPECT_TRUE(isLegal("rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq e3 0 1", bestMoveOf(lines.back())))
+            << lines.back();
+        // The engine is back in its loop.
+        engine.send("isready");
+        EXPECT_TRUE(engine.waitFor("readyok", Generous));
+    }
+}
+
+TEST(GoCommand, InfiniteWithDepthWaitsAfterItsIterations) {
+    EngineProcess engine;
+    startEngine(engine);
+    engine.send("position startpos");
+    engine.send("go infinite depth 2");
+    EXPECT_TRUE(noBestmoveWithin(engine, 500));
+    engine.send("ponderhit");  // also ends the wait
+    EXPECT_TRUE(engine.waitFor("bestmove", Generous));
+}
+
+TEST(GoCommand, PonderThenPonderhitOrStop) {
+    {
+        EngineProcess engine;
+        startEngine(engine);
+        engine.send("position startpos moves e2e4 e7e5");
+        engine.send("go ponder wtime 3000 btime 3000");
+        EXPECT_TRUE(noBestmoveWithin(engine, 500));
+        engine.send("ponderhit");
+        // Timed from the start of the ponder search: the plan is long spent.
+        auto start = Clock::now();
+        std::vector<std::string> lines;
+        ASSERT_TRUE(engine.waitFor("bestmove", Generous, &lines));
+        EXPECT_LT(msSince(start), 3000);
+        EXPECT_NE(bestMoveOf(lines.back()).rfind("malformed", 0), 0u) << lines.back();
+    }
+    {
+        EngineProcess engine;
+        startEngine(engine);
+        engine.send("position startpos moves e2e4 e7e5");
+        engine.send("go ponder wtime 60000 btime 60000");
+        EXPECT_TRUE(noBestmoveWithin(engine, 500));
+        auto start = Clock::now();
+        engine.send("stop");
+        std::vector<std::string> lines;
+        ASSERT_TRUE(engine.waitFor("bestmove", Generous, &lines));
+        EXPECT_LT(msSince(start), 2000);
+    }
+}
+
+TEST(GoCommand, IsreadyDuringSearchAndQuit) {
+    EngineProcess engine;
+    startEngine(engine);
+    engine.send("position startpos");
+    engine.send("go infinite");
+    EXPECT_TRUE(noBestmoveWithin(engine, 200));
+    engine.send("isready");
+    std::vector<std::string> seen;
+    ASSERT_TRUE(engine.waitFor("readyok", Generous, &seen));
+    for (const std::string& l : seen) EXPECT_EQ(l.rfind("bestmove", 0), std::string::npos) << l;
+    EXPECT_TRUE(noBestmoveWithin(engine, 300));  // the search goes on
+    engine.send("quit");
+    seen.clear();
+    std::string line;
+    while (engine.readLine(line, Generous)) seen.push_back(line);
+    for (const std::string& l : seen) EXPECT_EQ(l.rfind("bestmove", 0), std::string::npos) << l;
+    EXPECT_EQ(engine.waitExit(Generous), 0);
+}
+
+TEST(GoCommand, EndOfInputDuringSearchExits) {
+    EngineProcess engine;
+    startEngine(engine);
+    engine.send("position startpos");
+    engine.send("go infinite");
+    EXPECT_TRUE(noBestmoveWithin(engine, 200));
+    engine.closeInput();
+    EXPECT_EQ(engine.waitExit(Generous), 0);
+}
+
+TEST(GoCommand, TimeLimitsAreKept) {
+    EngineProcess engine;
+    startEngine(engine);
+    struct Case {
+        const char* go;
+        int limitMs;
+    } cases[] = {
+        {"go movetime 200", 200 + 150},
+        {"go wtime 1000 btime 1000", 1000},
+        {"go wtime 3000 btime 3000 winc 100 binc 100", 1000},
+        {"go wtime 0 btime 0", 1000},
+        {"go wtime -500 btime -500", 1000},
+        {"go wtime 60000 btime 60000 movestogo 1 movetime 100", 100 + 150},
+        {"go nodes 20000", 5000},
+    };
+    for (const char* fen : Positions) {
+        for (const Case& c : cases) {
+            engine.send(std::string("position fen ") + fen);
+            engine.send("isready");
+            ASSERT_TRUE(engine.waitFor("readyok", Generous));
+            auto start = Clock::now();
+            std::vector<std::string> lines;
+            ASSERT_TRUE(goAndWait(engine, c.go, lines)) << c.go << " " << fen;
+            int ms = msSince(start);
+            EXPECT_LE(ms, c.limitMs) << c.go << " " << fen;
+            EXPECT_TRUE(isLegal(fen, bestMoveOf(lines.back()))) << c.go << " " << fen << ": " << lines.back();
+        }
+    }
+}
+
+TEST(GoCommand, MalformedNumbersAreHarmless) {
+    EngineProcess engine;
+    startEngine(engine);
+    engine.send("position startpos");
+    const char* goLines[] = {
+        "go depth",  "go depth x", "go depth 99999999999999999999 movetime 300", "go depth -7",
+        "go movetime 99999999999999 depth 2", "go mate 1", "go nodes -3 depth 3", "go wtime",
+    };
+    for (const char* go : goLines) {
+        std::vector<std::string> lines;
+        ASSERT_TRUE(goAndWait(engine, go, lines, 60000)) << go;
+        EXPECT_TRUE(isLegal(Positions[0], bestMoveOf(lines.back()))) << go << ": " << lines.back();
+    }
+}
+
+}  // namespace

@@ -1,0 +1,338 @@
+// The time plan, the result table and its info lines, and the search itself
+// (short mates, reproducible node counts) on an engine built in-process.
+#include <gtest/gtest.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <string>
+
+#include "board/bitboard.h"
+#include "board/position.h"
+#include "eval/material.h"
+#include "eval/pawns.h"
+#include "platform/platform.h"
+#include "search/search.h"
+#include "support/test_support.h"
+#include "uci/engine.h"
+#include "uci/output.h"
+#include "uci/timeman.h"
+
+namespace {
+
+// One engine for the whole binary, built in the start-up order of the program.
+Engine& testEngine() {
+    static Engine* engine = [] {
+        Engine* e = createEngine();
+        initTables();
+        buildMaterialTable();
+        buildStormTable(pawnCache, *e->params);
+        buildShelterTable(pawnCache, *e->params);
+        e->quiet = 1;
+        return e;
+    }();
+    return *engine;
+}
+
+// Everything f prints on standard output.
+template <typename F>
+std::string captureStdout(F f) {
+    TempDir dir;
+    std::string path = dir.file("out.txt");
+    fflush(stdout);
+    int saved = dup(1);
+    int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    dup2(fd, 1);
+    close(fd);
+    f();
+    fflush(stdout);
+    dup2(saved, 1);
+    close(saved);
+    return readFile(path);
+}
+
+Position& positionFrom(const char* fen) {
+    static Position pos;
+    testEngine();
+    EXPECT_TRUE(setFromFen(pos, fen)) << fen;
+    return pos;
+}
+
+void resetResults(Engine& e, int multiPv, uint32_t rootMoves, int iteration) {
+    e.multiPv = multiPv;
+    e.rootMoveCount = rootMoves;
+    e.limits.iteration = iteration;
+    e.limits.mode = ModeUntimed;
+    for (int i = 0; i < MaxMultiPv; ++i) {
+        e.multiPvTable.scores[i] = -ScoreInfinite;
+        e.multiPvTable.slots[i] = i;
+    }
+    for (int i = 0; i < 64; ++i) e.bestMoveChanges[i] = -1;
+    e.stack->ply[1].pvLength = 0;
+}
+
+TEST(TimePlan, AllocationExamples) {
+    struct Case {
+        int rate, wtime, movestogo;
+        bool ponder;
+        int target, maximum, countdown;
+    } cases[] = {
+        {1, 60000, 0, false, 1940, 6774, 10000},
+        {0, 60000, 0, false, 2600, 6844, 10000},
+        {2, 60000, 0, false, 1340, 6711, 10000},
+        {1, 60000, 10, false, 5900, 17301, 10000},  // 60000 / 3.448 - 100
+        {1, 60000, 40, false, 1940, 6774, 10000},   // 40 > 29.41: as no movestogo
+        {1, 60000, 1, false, 53900, 53900, 10000},  // both at the cap
+        {1, 60000, 0, true, 2522, 6774, 10000},
+        {1, 1000, 0, false, 14, 14, 2500},
+        {1, 0, 0, false, 0, 0, 2500},
+    };
+    Engine& e = testEngine();
+    Position& pos = positionFrom(StartFen);
+    for (const Case& c : cases) {
+        e.rateOfPlay = c.rate;
+        setSearchLimits(e, 0, 0, 0, 0, c.ponder, false);
+        allocateTime(e, pos, c.wtime, 999999, 0, 0, c.movestogo, c.ponder);
+        EXPECT_EQ(e.limits.targetTime, c.target) << "wtime " << c.wtime << " rate " << c.rate;
+        EXPECT_EQ(e.limits.maximumTime, c.maximum) << "wtime " << c.wtime << " rate " << c.rate;
+        EXPECT_EQ(e.limits.pollCountdown, c.countdown) << "wtime " << c.wtime;
+        EXPECT_EQ(e.limits.pollInterval, 10000);
+    }
+    e.rateOfPlay = 1;
+    // Black's clock is the one read with Black to move.
+    Position& black = positionFrom("rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq e3 0 1");
+    allocateTime(e, black, 0, 60000, 0, 0, 0, false);
+    EXPECT_EQ(e.limits.targetTime, 1940);
+}
+
+TEST(TimePlan, FixedLimitsAndMode) {
+    Engine& e = testEngine();
+    struct Case {
+        int depth, nodes, mate, movetime;
+        bool ponder, infinite;
+        int depthLimit, interval, mode;
+    } cases[] = {
+        {0, 0, 0, 0, false, false, 0, 10000, ModeTimed},
+        {0, 0, 3, 0, false, false, 5, 10000, ModeUntimed},
+        {7, 0, 2, 0, false, false, 7, 10000, ModeUntimed},
+        {0, 500, 0, 0, false, false, 0, 500, ModeUntimed},
+        {0, 5000, 0, 0, false, false, 0, 1000, ModeUntimed},
+        {0, 0, 0, 100, false, false, 0, 10000, ModeUntimed},
+        {0, 0, 0, 0, true, false, 0, 10000, ModeUntimed},
+        {0, 0, 0, 0, false, true, 0, 10000, ModeUntimed},
+        {0, 0, INT32_MAX, 0, false, false, INT32_MAX, 10000, ModeUntimed},
+    };
+    for (const Case& c : cases) {
+        setSearchLimits(e, c.depth, c.nodes, c.mate, c.movetime, c.ponder, c.infinite);
+        EXPECT_EQ(e.limits.depthLimit, c.depthLimit);
+        EXPECT_EQ(e.limits.pollInterval, c.interval);
+        EXPECT_EQ(e.limits.pollCountdown, c.interval);
+        EXPECT_EQ(e.limits.mode, c.mode);
+        EXPECT_EQ(e.stack->ply[1].lazyLow, -ScoreInfinite);
+        EXPECT_EQ(e.stack->ply[1].lazyHigh, ScoreInfinite);
+    }
+}
+
+TEST(TimePlan, EndOfIterationDecision) {
+    Engine& e = testEngine();
+    setSearchLimits(e, 0, 0, 0, 0, false, false);
+    e.limits.targetTime = 1000;
+    e.rootMoveCount = 20;
+    e.easyMove = MoveNone;
+    e.searchStartTick = e.lastTick = tickCount();  // the iteration took no time
+    e.limits.iteration = 4;
+    e.lastBestScore = 100;
+    e.multiPvTable.scores[0] = 63;  // fell by 37
+    e.bestMoveChanges[4] = 2;
+    EXPECT_FALSE(endOfIterationStop(e));
+    EXPECT_EQ(e.limits.extraTime, 1000 * 2 * 30 / 100 + 1000 * 130 / 100);
+    EXPECT_EQ(e.lastBestScore, 63);
+    e.multiPvTable.scores[0] = 27;  // fell by 36: no penalty
+    e.bestMoveChanges[4] = 0;
+    EXPECT_FALSE(endOfIterationStop(e));
+    EXPECT_EQ(e.limits.extraTime, 0);
+
+    // A single root move ends a timed search after iteration 4, not before.
+    e.rootMoveCount = 1;
+    e.limits.iteration = 3;
+    EXPECT_FALSE(endOfIterationStop(e));
+    e.limits.iteration = 4;
+    EXPECT_TRUE(endOfIterationStop(e));
+    e.limits.mode = ModeUntimed;
+    EXPECT_FALSE(endOfIterationStop(e));
+
+    // Mate scores in iterations 1 to 4 add up past 6.
+    setSearchLimits(e, 0, 0, 0, 0, false, false);
+    e.rootMoveCount = 20;
+    e.limits.targetTime = 100000;
+    e.searchStartTick = tickCount();
+    e.multiPvTable.scores[0] = 32695;
+    for (int it = 1; it <= 4; ++it) {
+        e.limits.iteration = it;
+        e.bestMoveChanges[it] = 0;
+        EXPECT_EQ(endOfIterationStop(e), it == 4) << it;
+    }
+    EXPECT_EQ(e.mateIterations, 10);
+}
+
+TEST(ResultTable, InfoLineFormat) {
+    Engine& e = testEngine();
+    Position& pos = positionFrom(StartFen);
+    Move e2e4 = moveFromText("e2e4", pos);
+    Move d2d4 = moveFromText("d2d4", pos);
+    Move e7e5 = 0x0;
+    {
+        Position after = pos;
+        ASSERT_TRUE(setFromFen(after, "rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq e3 0 1"));
+        e7e5 = moveFromText("e7e5", after);
+    }
+    struct Case {
+        int score;
+        uint64_t nodes;
+        int ms;
+        const char* expected;
+    } cases[] = {
+        {25, 5000, 50, "info multipv 1 depth 9 score cp 25 time 50 nodes 5000 nps 39062 pv e2e4 e7e5 \n"},
+        {-32635, 640, 640, "info multipv 1 depth 9 score cp -32635 time 640 nodes 640 nps 1000 pv e2e4 e7e5 \n"},
+        {32699, 1, 0, "info multipv 1 depth 9 score mate 1 time 0 nodes 1 nps 7 pv e2e4 e7e5 \n"},
+        {-32698, 10000000000ULL, 1000,
+         "info multipv 1 depth 9 score mate -1 time 1000 nodes 10000000000 nps 1410065408 pv e2e4 e7e5 \n"},
+        {32636, 0, 0, "info multipv 1 depth 9 score mate 32 time 0 nodes 0 nps 0 pv e2e4 e7e5 \n"},
+    };
+    for (const Case& c : cases) {
+        resetResults(e, 1, 20, 9);
+        MultiPvTable& t = e.multiPvTable;
+        t.scores[0] = c.score;
+        t.slots[0] = 3;
+        t.nodes[3] = c.nodes;
+        t.times[3] = c.ms;
+        t.lines[3][0] = e2e4;
+        t.lines[3][1] = e7e5;
+        t.lengths[3] = 2;
+        EXPECT_EQ(captureStdout([&] { printMultiPv(e); }), c.expected);
+    }
+    (void)d2d4;
+}
+
+TEST(ResultTable, OrderingAndMultiPv) {
+    Engine& e = testEngine();
+    Position& pos = positionFrom(StartFen);
+    const char* names[] = {"a2a3", "b2b3", "c2c3", "d2d4"};
+    Move m[4];
+    for (int i = 0; i < 4; ++i) m[i] = moveFromText(names[i], pos);
+
+    // MultiPV 3 with only two legal moves: the block stops at two lines.
+    resetResults(e, 3, 2, 5);
+    e.limits.nodeCount = 0;
+    e.searchStartTick = e.lastTick = 0;
+    EXPECT_TRUE(recordRootResult(e, 10, m[0]));
+    EXPECT_TRUE(recordRootResult(e, 30, m[1]));
+    std::string out = captureStdout([&] { printMultiPv(e); });
+    EXPECT_NE(out.find("info multipv 1 depth 5 score cp 30 "), std::string::npos) << out;
+    EXPECT_NE(out.find("info multipv 2 depth 5 score cp 10 "), std::string::npos) << out;
+    EXPECT_EQ(out.find("multipv 3"), std::string::npos) << out;
+    EXPECT_NE(out.find(" pv b2b3 \n"), std::string::npos) << out;
+
+    // Insertion keeps the best three; equal scores keep the earlier ahead;
+    // ply record 0 follows the best; bestMoveChanges counts new leaders.
+    resetResults(e, 3, 4, 5);
+    EXPECT_TRUE(recordRootResult(e, 10, m[0]));
+    EXPECT_TRUE(recordRootResult(e, 30, m[1]));
+    EXPECT_TRUE(recordRootResult(e, 10, m[2]));
+    EXPECT_FALSE(recordRootResult(e, 10, m[3]));  // not above the third place
+    EXPECT_EQ(e.multiPvTable.scores[0], 30);
+    EXPECT_EQ(e.multiPvTable.scores[1], 10);
+    EXPECT_EQ(e.multiPvTable.lines[e.multiPvTable.slots[1]][0], m[0]);
+    EXPECT_EQ(e.multiPvTable.lines[e.multiPvTable.slots[2]][0], m[2]);
+    EXPECT_EQ(e.stack->ply[0].pv[0], m[1]);
+    EXPECT_EQ(e.stack->ply[0].pvLength, 1u);
+    EXPECT_EQ(e.bestMoveChanges[5], 1);
+
+    // A result of a stopped search is dropped unless it is the only root move.
+    resetResults(e, 1, 4, 5);
+    e.limits.mode = ModeStopped;
+    EXPECT_FALSE(recordRootResult(e, 50, m[0]));
+    e.rootMoveCount = 1;
+    EXPECT_TRUE(recordRootResult(e, 50, m[0]));
+}
+
+struct SearchOutcome {
+    int score;
+    std::string move;
+    uint64_t nodes;
+};
+
+SearchOutcome searchFresh(const char* fen, int depth) {
+    Engine& e = testEngine();
+    Position& pos = positionFrom(fen);
+    e.tt.clear();
+    e.history = HistoryTables();
+    initSearchStack(*e.stack);
+    e.multiPv = 1;
+    GoParams go{};
+    go.depth = depth;
+    static MoveList rootMoves;
+    rootMoves.count = 0;
+    uint64_t keyBefore = pos.key;
+    rootSearch(e, pos, go, rootMoves);
+    EXPECT_EQ(pos.key, keyBefore);
+    SearchOutcome r{e.multiPvTable.scores[0], "0000", e.limits.nodeCount};
+    if (e.stack->ply[0].pvLength > 0) {
+        char text[8];
+        moveToText(e.stack->ply[0].pv[0], text);
+        r.move = text;
+    }
+    return r;
+}
+
+TEST(Search, FindsShortMates) {
+    struct Case {
+        const char* fen;
+        int mateIn;
+        const char* move;
+    } cases[] = {
+        {"6k1/5ppp/8/8/8/8/5PPP/3R2K1 w - - 0 1", 1, "d1d8"},
+        {"rn1qr1k1/1p2np2/2p3p1/8/1pPb4/7Q/PB1P1PP1/2KR1B1R w - - 0 1", 2, "h3h8"},
+        {"5k2/6pp/p1qN4/1p1p4/3P4/2PKP2Q/PP3r2/3R4 b - - 0 1", 2, "c6c4"},
+        {"r1bq1r1k/1pp1Np1p/p2p2pQ/4R3/n7/8/PPPP1PPP/R1B3K1 w - - 0 1", 2, "e5h5"},
+        {"r3q1kr/ppp5/3p2pQ/8/3PP1b1/5R2/PPP3P1/5RK1 w - - 0 1", 3, "f3f8"},
+        {"6kr/1q2r1p1/1p2N1Q1/5p2/1P1p4/6R1/7P/2R3K1 w - - 0 1", 3, "c1c8"},
+        {"5r1k/p5pp/8/1P1pq3/P1p2nR1/Q7/5BPP/6K1 b - - 0 1", 3, "e5e1"},
+        {"2r1Rn1k/1p1q2pp/p7/5p2/3P4/1B4P1/P1P1QP1P/6K1 w - - 0 1", 3, "e2c4"},  // quiet first move
+    };
+    for (const Case& c : cases) {
+        SearchOutcome r = searchFresh(c.fen, 8);
+        EXPECT_EQ(r.score, ScoreMate - (2 * c.mateIn - 1)) << c.fen;
+        EXPECT_EQ(r.move, c.move) << c.fen;
+    }
+}
+
+TEST(Search, FixedDepthIsReproducible) {
+    const char* fens[] = {
+        StartFen,
+        "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1",
+        "8/2p5/3p4/KP5r/1R3p1k/8/4P1P1/8 w - - 0 1",
+    };
+    for (const char* fen : fens) {
+        SearchOutcome a = searchFresh(fen, 7);
+        SearchOutcome b = searchFresh(fen, 7);
+        EXPECT_GT(a.nodes, 0u);
+        EXPECT_EQ(a.nodes, b.nodes) << fen;
+        EXPECT_EQ(a.score, b.score) << fen;
+        EXPECT_EQ(a.move, b.move) << fen;
+    }
+}
+
+TEST(Search, RootWithoutMovesLeavesNoLine) {
+    // Checkmate and stalemate: no root result, an empty line for the reply.
+    const char* fens[] = {"R5k1/5ppp/8/8/8/8/8/6K1 b - - 0 1", "7k/5Q2/6K1/8/8/8/8/8 b - - 0 1"};
+    for (const char* fen : fens) {
+        SearchOutcome before = searchFresh(StartFen, 3);
+        ASSERT_NE(before.move, "0000");
+        SearchOutcome r = searchFresh(fen, 5);
+        EXPECT_EQ(r.move, "0000") << fen;
+        EXPECT_EQ(testEngine().rootMoveCount, 0u);
+    }
+}
+
+}  // namespace
