@@ -256,6 +256,75 @@ TEST(ResultTable, OrderingAndMultiPv) {
     EXPECT_TRUE(recordRootResult(e, 50, m[0]));
 }
 
+// Standard input replaced by a pipe holding text, for the input poll.
+struct FakeInput {
+    int saved = -1;
+    int writer = -1;  // kept open: the end of input would end the process
+    explicit FakeInput(const std::string& text) {
+        int fds[2];
+        EXPECT_EQ(pipe(fds), 0);
+        EXPECT_EQ(write(fds[1], text.data(), text.size()), ssize_t(text.size()));
+        writer = fds[1];
+        saved = dup(0);
+        dup2(fds[0], 0);
+        close(fds[0]);
+    }
+    ~FakeInput() {
+        dup2(saved, 0);
+        close(saved);
+        close(writer);
+    }
+};
+
+TEST(InputPoll, LinesDuringASearch) {
+    Engine& e = testEngine();
+    struct Case {
+        const char* line;
+        int iteration, modeBefore, modeAfter;
+        bool pendingStop;
+        const char* output;
+    } cases[] = {
+        {"stop\n", 2, ModeUntimed, ModeStopped, false, ""},
+        {"stop\n", 1, ModeUntimed, ModeUntimed, true, ""},  // kept until iteration 1 is complete
+        {"ponderhit\n", 1, ModeUntimed, ModeTimed, false, ""},
+        {"ponderhit\n", 5, ModeStopped, ModeStopped, false, ""},  // a stopped search stays stopped
+        {"isready\n", 5, ModeUntimed, ModeUntimed, false, "readyok\n"},
+        {"position startpos\n", 5, ModeTimed, ModeTimed, false, ""},
+        {"go depth 3\n", 5, ModeTimed, ModeTimed, false, ""},
+    };
+    e.quiet = 0;
+    for (const Case& c : cases) {
+        FakeInput input(c.line);
+        e.limits.iteration = c.iteration;
+        e.limits.mode = c.modeBefore;
+        e.pendingStop = 0;
+        std::string out = captureStdout([&] { pollInput(e); });
+        EXPECT_EQ(e.limits.mode, c.modeAfter) << c.line;
+        EXPECT_EQ(e.pendingStop != 0, c.pendingStop) << c.line;
+        EXPECT_EQ(out, c.output) << c.line;
+    }
+    e.quiet = 1;
+}
+
+TEST(InputPoll, StopDuringIterationOneEndsTheSearchAfterIt) {
+    Engine& e = testEngine();
+    Position& pos = positionFrom(StartFen);
+    GoParams go{};
+    go.infinite = true;
+    go.nodes = 3;  // a check every few nodes, a stop by nodes from iteration 3
+    static MoveList rootMoves;
+    for (bool stop : {false, true}) {
+        FakeInput input(stop ? "stop\n" : "");
+        e.quiet = 0;
+        rootMoves.count = 0;
+        std::string out = captureStdout([&] { rootSearch(e, pos, go, rootMoves); });
+        e.quiet = 1;
+        EXPECT_EQ(e.limits.mode, ModeStopped);
+        EXPECT_EQ(e.limits.iteration, stop ? 1 : 3);
+        EXPECT_GT(e.stack->ply[0].pvLength, 0u);
+    }
+}
+
 struct SearchOutcome {
     int score;
     std::string move;
