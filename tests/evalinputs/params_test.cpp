@@ -1,0 +1,331 @@
+// The weights file: number-stream parsing, assignment rules, the dump and
+// the loading fallbacks (missing file, short file, unwritable dump).
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "board/position.h"
+#include "eval/params.h"
+#include "evalinputs/evalinputs_support.h"
+#include "support/test_support.h"
+
+namespace {
+
+struct ParseCase {
+    const char* text;
+    std::vector<double> numbers;
+    bool error;
+};
+
+TEST(ParameterParser, StreamRules) {
+    const ParseCase cases[] = {
+        {"<EG_DOUBLED_PAWN_PENALTY> -5", {-5}, false},
+        {"-5 6", {-5, 6}, false},
+        {"3,4", {3, 4}, false},
+        {"3   4\n5\t6", {3, 4, 5, 6}, false},
+        {".5", {}, false},
+        {"1e3", {1000, 3}, false},
+        {"- ", {0}, false},
+        {"+5", {}, true},
+        {"7 +5 8", {7}, true},
+        {"5x 7", {5, 7}, false},
+        {"5xy 7", {5}, true},
+        {"#12 7", {7}, false},
+        {"7 #12", {7}, false},
+        {"<a><b> 5", {}, true},
+        {"[a]<b> 5", {}, true},
+        {"<a>[b] 5", {5}, false},
+        {"<a> <b> 5", {5}, false},
+        {"<unclosed 5", {}, false},
+        {"[unclosed 5", {}, false},
+        {"2.9 -2.9", {2.9, -2.9}, false},
+        {"0x10", {0, 10}, false},  // decimal only, no hexadecimal
+        {"inf", {}, true},
+        {"", {}, false},
+    };
+    for (const ParseCase& c : cases) {
+        testing::internal::CaptureStdout();
+        auto list = parseText(c.text);
+        std::string out = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(out, c.error ? "error...\n" : "") << "text: " << c.text;
+        ASSERT_EQ(list->count, int(c.numbers.size())) << "text: " << c.text;
+        for (size_t i = 0; i < c.numbers.size(); ++i) EXPECT_DOUBLE_EQ(list->values[i], c.numbers[i]) << c.text;
+    }
+}
+
+TEST(ParameterParser, KeepsAtMostTheListCapacity) {
+    std::string text;
+    for (int i = 0; i < 5000; ++i) text += std::to_string(i) + " ";
+    auto list = parseText(text.c_str());
+    ASSERT_EQ(list->count, MaxParsedNumbers);
+    EXPECT_EQ(list->values[MaxParsedNumbers - 1], MaxParsedNumbers - 1);
+}
+
+TEST(ParameterParser, ShippedFileIsValidAndComplete) {
+    testing::internal::CaptureStdout();
+    auto list = parseText(defaultParameterText());
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    EXPECT_EQ(list->count, ParameterCount);
+    EXPECT_EQ(std::string(defaultParameterText()), readFile(sourcePath("Parameters.txt")));
+}
+
+// Positions of a few weights in the stream.
+constexpr int IndexOpPassedPawn = 11;
+constexpr int IndexSafetyRatio = 58;
+constexpr int IndexMaxShelter = 59;
+constexpr int IndexMinShelter = 60;
+constexpr int IndexOpKnightMob = 64;
+constexpr int IndexPieceAttWeight = 55;
+constexpr int IndexKnightOpening = 102;
+
+std::unique_ptr<NumberList> shippedNumbers() { return parseText(defaultParameterText()); }
+
+TEST(ParameterAssignment, ScalarsTruncateAndClamp) {
+    struct Case {
+        int index;
+        double value;
+        int32_t EvalParams::*field;
+        int32_t expected;
+    } cases[] = {
+        {IndexSafetyRatio, 0.5, &EvalParams::SAFETY_RATIO, 1},
+        {IndexSafetyRatio, 2.9, &EvalParams::SAFETY_RATIO, 2},
+        {IndexMaxShelter, -7, &EvalParams::MAX_SHELTER_VALUE, 1},
+        {IndexMinShelter, std::nan(""), &EvalParams::MIN_SHELTER_VALUE, 1},
+        {0, -2.9, &EvalParams::EG_DOUBLED_PAWN_PENALTY, -2},
+        {0, 2.9, &EvalParams::EG_DOUBLED_PAWN_PENALTY, 2},
+        {0, 1e300, &EvalParams::EG_DOUBLED_PAWN_PENALTY, 2147483647},
+        {0, -1e300, &EvalParams::EG_DOUBLED_PAWN_PENALTY, -2147483647},
+        {0, std::nan(""), &EvalParams::EG_DOUBLED_PAWN_PENALTY, 0},
+    };
+    for (const Case& c : cases) {
+        auto numbers = shippedNumbers();
+        numbers->values[c.index] = c.value;
+        EvalParams params{};
+        assignParameters(params, *numbers);
+        EXPECT_EQ(params.*c.field, c.expected) << "index " << c.index << " value " << c.value;
+        EXPECT_EQ(params.valueCursor, 0);
+    }
+}
+
+TEST(ParameterAssignment, DerivedTableExamples) {
+    auto numbers = shippedNumbers();
+    numbers->values[IndexOpPassedPawn] = 0.5;
+    numbers->values[IndexOpPassedPawn + 1] = -0.25;
+    numbers->values[IndexOpKnightMob] = 10;
+    numbers->values[IndexOpKnightMob + 1] = 0.5;
+    numbers->values[IndexPieceAttWeight] = 6;
+    numbers->values[IndexPieceAttWeight + 1] = 0;
+    numbers->values[IndexPieceAttWeight + 2] = 3;
+    numbers->values[IndexKnightOpening] = 0;
+    numbers->values[IndexKnightOpening + 1] = 0;
+    EvalParams p{};
+    assignParameters(p, *numbers);
+
+    const int32_t half[8] = {0, 0, 0, 5, 15, 30, 50, 50};
+    const int32_t quarter[8] = {0, 0, 0, -2, -7, -15, -25, -25};
+    const int32_t mobility[9] = {-17, -7, -3, 0, 3, 5, 7, 9, 11};
+    for (int i = 0; i < 8; ++i) EXPECT_EQ(p.OP_PASSED_PAWN[i], half[i]) << i;
+    for (int i = 0; i < 8; ++i) EXPECT_EQ(p.EG_PASSED_PAWN[i], quarter[i]) << i;
+    for (int i = 0; i < 9; ++i) EXPECT_EQ(p.OP_KNIGHT_MOB_1[i], mobility[i]) << i;
+    EXPECT_EQ(p.PIECE_ATT_WEIGHT[0], 0);
+    EXPECT_EQ(p.PIECE_ATT_WEIGHT[1], 0);
+    for (int i = 2; i < 16; ++i) EXPECT_EQ(p.PIECE_ATT_WEIGHT[i], 9) << i;
+    for (int t = 0; t < 64; ++t) EXPECT_EQ(p.KnightOpening[t], (t == 0 || t == 7) ? -97 : 3) << t;
+    for (int t = 0; t < 64; ++t) EXPECT_EQ(p.RookEndgame[t], 0) << t;
+}
+
+// A negative base with a fractional exponent takes |b|^z with b's sign, and
+// absurd inputs (infinities, NaN, huge values) still give clamped integers.
+TEST(ParameterAssignment, NearnessCurveWithFractionalExponent) {
+    auto numbers = shippedNumbers();
+    const int index = 78;  // OP_QUEEN_MOB_2: x, y, z
+    numbers->values[index] = 10;
+    numbers->values[index + 1] = 2.5;
+    numbers->values[index + 2] = 0.5;
+    EvalParams p{};
+    assignParameters(p, *numbers);
+    int32_t raw[15];
+    int sum = 0;
+    for (int n = 0; n < 15; ++n) {
+        double b = n - 2.5;
+        double power = b < 0 ? -std::sqrt(-b) : std::sqrt(b);
+        raw[n] = int32_t(-(10 * power));
+        sum += raw[n];
+    }
+    for (int n = 0; n < 15; ++n) EXPECT_EQ(p.OP_QUEEN_MOB_2[n], raw[n] - sum / 15) << n;
+}
+
+TEST(ParameterAssignment, AbsurdNumbersStayDefined) {
+    const double fills[] = {1e300, -1e300, std::numeric_limits<double>::infinity(), std::nan(""), -0.5};
+    for (double fill : fills) {
+        NumberList numbers{};
+        numbers.count = ParameterCount;
+        for (int i = 0; i < ParameterCount; ++i) numbers.values[i] = fill;
+        EvalParams p{};
+        assignParameters(p, numbers);
+        buildColourTables(p);
+        EXPECT_GE(p.SAFETY_RATIO, 1);
+        EXPECT_EQ(p.valueCursor, 0);
+    }
+    // A list that runs short reads zeros for the missing numbers.
+    NumberList empty{};
+    EvalParams p{};
+    assignParameters(p, empty);
+    EXPECT_EQ(p.EG_DOUBLED_PAWN_PENALTY, 0);
+    EXPECT_EQ(p.SAFETY_RATIO, 1);
+}
+
+// Every parameter name, in stream order.
+const char* const ParameterNames[95] = {
+    "EG_DOUBLED_PAWN_PENALTY", "EG_ISOLATED_PAWN_PENALTY", "EG_ISOLATED_DOUBLED_PAWN_PENALTY",
+    "OP_ISOLATED_PAWN_PENALTY", "EG_WEAK_ISOLATED_PAWN_PENALTY", "OP_WEAK_ISOLATED_PAWN_PENALTY",
+    "EG_UNPROTECTED_PAWN_PENALTY", "EG_BACKWARD_PAWN_PENALTY", "OP_BACKWARD_PAWN_PENALTY",
+    "EG_WEAK_BACKWARD_PAWN_PENALTY", "OP_WEAK_BACKWARD_PAWN_PENALTY", "OP_PASSED_PAWN", "EG_PASSED_PAWN",
+    "EG_UNSTOPPABLE_PASSED_PAWN", "EG_PASSED_PAWN_WO_OUR_BLOCKER", "EG_PASSED_PAWN_WO_OPP_BLOCKER",
+    "EG_PASSED_PAWN_WO_MOB_BLOCKER", "EG_PASSED_PAWN_ROOK_PUSHER", "OP_PASSED_CHAIN", "EG_PASSED_CHAIN",
+    "EG_PASSED_PAWN_DEFENDER", "EG_PASSED_PAWN_ATTACKER", "OP_DEFENDED_PASSED_PAWN", "EG_DEFENDED_PASSED_PAWN",
+    "OP_CANDIDATE_PASSED_PAWN", "EG_CANDIDATE_PASSED_PAWN", "CENTRAL_SHELTER", "INNER_SIDE_SHELTER",
+    "OUTER_SIDE_SHELTER", "STORM_SHELTER_BONUS_1", "STORM_SHELTER_PENALTY_1", "STORM_SHELTER_PENALTY_2",
+    "STORM_CHAIN", "CENTRAL_STORM", "INNER_SIDE_STORM", "OUTER_SIDE_STORM", "SECOND_INNER_SIDE_SHELTER",
+    "SECOND_CENTRAL_SHELTER", "SECOND_OUTER_SIDE_SHELTER", "KNIGHT_ATT_WEIGHT_GS", "KNIGHT_ATT_WEIGHT_BS",
+    "BISHOP_ATT_WEIGHT_GS", "BISHOP_ATT_WEIGHT_BS", "BISHOP_ATT_WEAK_SQUARES", "ROOK_ATT_WEIGHT_GS",
+    "ROOK_ATT_WEIGHT_BS", "QUEEN_ATT_WEIGHT_GS", "QUEEN_ATT_WEIGHT_BS", "PIECE_ATT_WEIGHT", "SAFETY_RATIO",
+    "MAX_SHELTER_VALUE", "MIN_SHELTER_VALUE", "NON_PAWN_DEFENDER_VALUE", "OP_KNIGHT_MOB_1", "EG_KNIGHT_MOB_1",
+    "OP_BISHOP_MOB_1", "EG_BISHOP_MOB_1", "OP_ROOK_MOB_1", "EG_ROOK_MOB_1", "OP_QUEEN_MOB_1", "OP_QUEEN_MOB_2",
+    "EG_QUEEN_MOB_2", "OP_ROOK_ON_7TH", "EG_ROOK_ON_7TH", "OP_QUEEN_ON_7TH", "EG_QUEEN_ON_7TH",
+    "OP_ROOK_HALF_OPEN_FILE", "EG_ROOK_HALF_OPEN_FILE", "OP_ROOK_OPEN_FILE", "EG_ROOK_OPEN_FILE",
+    "OP_ROOK_FILE_ATT_KING_1", "OP_ROOK_FILE_ATT_KING_2", "OP_PAWNS_BEHIND_ROOK_PENALTY", "TRAPPED_PENALTY_1",
+    "TRAPPED_PENALTY_2", "BLOCKED_PENALTY", "PawnOpening", "PawnEndgame", "KnightOpening", "KnightEndgame",
+    "BishopOpening", "BishopEndgame", "RookOpening", "RookEndgame", "QueenOpening", "QueenEndgame",
+    "KingOpening", "KingEndgame", "KnightOutpostOpening", "ROOK_ON_8TH", "QUEEN_ON_8TH", "CONNECTED_ROOKS",
+    "EG_PASSED_PAWN_ATTACKER_2", "EG_PASSED_PAWN_OP_ROOK_BEHIND_PENALTY", "EG_KING_ZONE_PENALTY"};
+
+TEST(ParameterDump, FormatAndOrder) {
+    TempDir dir;
+    ScopedWorkDir cwd(dir.path);
+    std::string text =
+        "<EG_DOUBLED_PAWN_PENALTY> -12.7 -20 -10 -8 -16 -14 -4 -8 -6 -12 -10 0.5 1 600 0.15 0.3 0.4 10 0.1 "
+        "0.3 0.07 0.15 0.1 0.2 0.15 0.3 36 24 10 4";
+    EvalParams p{};
+    initParameters(p, text.c_str());  // the rest comes from the shipped numbers
+    EXPECT_EQ(p.valueCursor, 0);
+    EXPECT_EQ(p.dumpFile, nullptr);
+    std::string dump = readFile(dir.file("PERSON INIT.txt"));
+    EXPECT_EQ(dump.rfind("\nEG_DOUBLED_PAWN_PENALTY\n-12\n\nEG_ISOLATED_PAWN_PENALTY\n-20\n", 0), 0u);
+    EXPECT_NE(dump.find("\nOP_PASSED_PAWN\n  0   0   0   5  15  30  50  50 \n\nEG_PASSED_PAWN\n"), std::string::npos);
+    EXPECT_NE(dump.find("\nCENTRAL_SHELTER\n 36  24  10   4 \nINNER_SIDE_SHELTER\n"), std::string::npos);
+    // Nine entries break after the eighth only; the next name follows at once.
+    size_t knight = dump.find("\nOP_KNIGHT_MOB_1\n");
+    ASSERT_NE(knight, std::string::npos);
+    std::string knightBlock = dump.substr(knight, dump.find("\nEG_KNIGHT_MOB_1") - knight);
+    EXPECT_EQ(std::count(knightBlock.begin(), knightBlock.end(), '\n'), 3);
+    EXPECT_EQ(knightBlock.back(), ' ');
+    size_t at = 0;
+    for (const char* name : ParameterNames) {
+        size_t found = dump.find("\n" + std::string(name) + "\n", at);
+        ASSERT_NE(found, std::string::npos) << name;
+        at = found + 1;
+    }
+    const std::string tail = "index = 126";
+    ASSERT_GE(dump.size(), tail.size());
+    EXPECT_EQ(dump.substr(dump.size() - tail.size()), tail);
+}
+
+// A format error stops the reading; the dump is still written and the
+// numbers not given come from the built-in defaults.
+TEST(ParameterDump, FormatErrorStillDumps) {
+    TempDir dir;
+    ScopedWorkDir cwd(dir.path);
+    EvalParams p{};
+    testing::internal::CaptureStdout();
+    initParameters(p, "-33 -44 oops 55");
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "error...\n");
+    auto expected = shippedParams();
+    expected->EG_DOUBLED_PAWN_PENALTY = -33;
+    expected->EG_ISOLATED_PAWN_PENALTY = -44;
+    buildColourTables(*expected);
+    EXPECT_TRUE(sameWeights(p, *expected));
+    std::string dump = readFile(dir.file("PERSON INIT.txt"));
+    EXPECT_EQ(dump.rfind("\nEG_DOUBLED_PAWN_PENALTY\n-33\n", 0), 0u);
+}
+
+struct PstCopy {
+    int32_t values[2][6][64][2];
+    PstCopy() { std::memcpy(values, PieceSquareTable, sizeof values); }
+    bool operator==(const PstCopy& o) const { return std::memcmp(values, o.values, sizeof values) == 0; }
+};
+
+TEST(ParameterFile, MissingFileGivesTheShippedWeights) {
+    TempDir dir;
+    ScopedWorkDir cwd(dir.path);
+
+    std::memset(PieceSquareTable, 0, sizeof PieceSquareTable);
+    EvalParams missing{};
+    testing::internal::CaptureStdout();
+    loadParameterFile(missing);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+              "Error. Tovrik.exe and Parameters.txt should be in one folder\n");
+    PstCopy missingPst;
+    struct stat st;
+    EXPECT_NE(stat(dir.file("PERSON INIT.txt").c_str(), &st), 0) << "no dump without a weights file";
+
+    std::memset(PieceSquareTable, 0, sizeof PieceSquareTable);
+    writeFile(dir.file("Parameters.txt"), readFile(sourcePath("Parameters.txt")));
+    EvalParams shipped{};
+    testing::internal::CaptureStdout();
+    loadParameterFile(shipped);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    PstCopy shippedPst;
+    EXPECT_TRUE(sameWeights(missing, shipped));
+    EXPECT_TRUE(missingPst == shippedPst);
+    EXPECT_EQ(stat(dir.file("PERSON INIT.txt").c_str(), &st), 0);
+    EXPECT_NE(PieceSquareTable[White][Knight - 1][makeSquare(4, 3)][0], 0);
+}
+
+TEST(ParameterFile, ShortFileTakesTheRestFromTheDefaults) {
+    TempDir dir;
+    ScopedWorkDir cwd(dir.path);
+    writeFile(dir.file("Parameters.txt"), "[three numbers only] -1 -2 -3\n");
+    EvalParams p{};
+    loadParameterFile(p);
+    auto expected = shippedParams();
+    expected->EG_DOUBLED_PAWN_PENALTY = -1;
+    expected->EG_ISOLATED_PAWN_PENALTY = -2;
+    expected->EG_ISOLATED_DOUBLED_PAWN_PENALTY = -3;
+    buildColourTables(*expected);
+    EXPECT_TRUE(sameWeights(p, *expected));
+}
+
+TEST(ParameterFile, UnwritableDumpStillLoads) {
+    TempDir dir;
+    ScopedWorkDir cwd(dir.path);
+    writeFile(dir.file("Parameters.txt"), readFile(sourcePath("Parameters.txt")));
+    // A directory of the dump's name makes creating the file fail, also for root.
+    ASSERT_EQ(mkdir(dir.file("PERSON INIT.txt").c_str(), 0755), 0);
+    EvalParams p{};
+    loadParameterFile(p);
+    auto expected = shippedParams();
+    buildColourTables(*expected);
+    EXPECT_TRUE(sameWeights(p, *expected));
+    EXPECT_EQ(p.dumpFile, nullptr);
+}
+
+TEST(ParameterFile, OverlongFileUsesTheFirstNumbers) {
+    TempDir dir;
+    ScopedWorkDir cwd(dir.path);
+    std::string text = readFile(sourcePath("Parameters.txt")) + "\n";
+    for (int i = 0; i < 6000; ++i) text += "99 ";
+    writeFile(dir.file("Parameters.txt"), text);
+    EvalParams p{};
+    loadParameterFile(p);
+    auto expected = shippedParams();
+    buildColourTables(*expected);
+    EXPECT_TRUE(sameWeights(p, *expected));
+}
+
+}  // namespace
