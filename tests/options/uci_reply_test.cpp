@@ -2,7 +2,6 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
-#include <regex>
 #include <string>
 
 #include "support/test_support.h"
@@ -23,10 +22,16 @@ TEST(UciReply, ExactBytes) {
         ASSERT_NE(first, std::string::npos);
         out = out.substr(first + 1);
     }
-    std::smatch version;
-    ASSERT_TRUE(std::regex_search(out, version, std::regex("^id name Tovrik ([0-9]+\\.[0-9]+)\n")))
-        << out;
-    const std::string reply = "id name Tovrik " + version[1].str() +
+    // The version comes from the build date: digits, a point, digits.
+    const std::string idName = "id name Tovrik ";
+    ASSERT_EQ(out.compare(0, idName.size(), idName), 0) << out;
+    const std::string version = out.substr(idName.size(), out.find('\n') - idName.size());
+    size_t point = version.find('.');
+    ASSERT_NE(point, std::string::npos) << version;
+    EXPECT_EQ(version.find_first_not_of("0123456789."), std::string::npos) << version;
+    EXPECT_GT(point, 0u);
+    EXPECT_LT(point + 1, version.size());
+    const std::string reply = idName + version +
                               "\n"
                               "id author Lemuan Tarvish\n"
                               "option name Hash type spin default 16 min 8 max 256\n"
