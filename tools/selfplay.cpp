@@ -1,0 +1,365 @@
+// tovrik-selfplay: plays complete games between two UCI engines (by default
+// the engine against itself) through pipes, from the openings of an EPD file
+// with each colour, under clocks with increment. The games are adjudicated by
+// the engine's own rules: legality of every reply, mate and stalemate, the
+// fifty-move rule, threefold repetition, bare kings, a ply cap. Reports wins,
+// draws and losses, illegal moves, crashes, time losses and the average depth.
+//
+//   tovrik-selfplay [--engine PATH] [--opponent PATH] [--option NAME=VALUE]...
+//                   [--opponent-option NAME=VALUE]... [--time MS] [--inc MS]
+//                   [--openings FILE] [--games N] [--dir DIR] [--verbose]
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "board/bitboard.h"
+#include "board/makemove.h"
+#include "board/movegen.h"
+#include "board/position.h"
+#include "board/queries.h"
+
+namespace {
+
+int64_t nowMs() {
+    timespec ts;
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return int64_t(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
+}
+
+struct UciEngine {
+    std::string path;
+    std::string name;
+    std::vector<std::string> options;  // NAME=VALUE
+    int pid = -1;
+    int toEngine = -1;
+    int fromEngine = -1;
+    std::string pending;
+    bool dead = false;
+
+    bool start(const std::string& dir) {
+        int in[2], out[2];
+        if (pipe(in) != 0 || pipe(out) != 0) return false;
+        pid = fork();
+        if (pid == 0) {
+            dup2(in[0], 0);
+            dup2(out[1], 1);
+            close(in[0]); close(in[1]); close(out[0]); close(out[1]);
+            if (!dir.empty() && chdir(dir.c_str()) != 0) _exit(126);
+            execl(path.c_str(), path.c_str(), (char*)nullptr);
+            _exit(127);
+        }
+        close(in[0]);
+        close(out[1]);
+        toEngine = in[1];
+        fromEngine = out[0];
+        pending.clear();
+        dead = false;
+        send("uci");
+        std::string line;
+        if (!waitFor("uciok", 10000, nullptr)) return false;
+        for (const std::string& o : options) {
+            size_t eq = o.find('=');
+            if (eq == std::string::npos) send("setoption name " + o);
+            else send("setoption name " + o.substr(0, eq) + " value " + o.substr(eq + 1));
+        }
+        return ready(10000);
+    }
+
+    void stop() {
+        if (pid > 0) {
+            send("quit");
+            close(toEngine);
+            int status;
+            for (int i = 0; i < 200 && waitpid(pid, &status, WNOHANG) == 0; ++i) usleep(5000);
+            if (waitpid(pid, &status, WNOHANG) == 0) {
+                kill(pid, SIGKILL);
+                waitpid(pid, &status, 0);
+            }
+            close(fromEngine);
+        }
+        pid = -1;
+    }
+
+    void send(const std::string& line) {
+        if (dead) return;
+        std::string text = line + "\n";
+        size_t done = 0;
+        while (done < text.size()) {
+            ssize_t n = write(toEngine, text.data() + done, text.size() - done);
+            if (n <= 0) {
+                dead = true;
+                return;
+            }
+            done += size_t(n);
+        }
+    }
+
+    // Next line within the time; false on timeout or when the engine died.
+    bool readLine(std::string& line, int64_t deadline) {
+        for (;;) {
+            size_t nl = pending.find('\n');
+            if (nl != std::string::npos) {
+                line = pending.substr(0, nl);
+                if (!line.empty() && line.back() == '\r') line.pop_back();
+                pending.erase(0, nl + 1);
+                return true;
+            }
+            if (dead) return false;
+            int64_t left = deadline - nowMs();
+            if (left <= 0) return false;
+            pollfd p{fromEngine, POLLIN, 0};
+            if (poll(&p, 1, int(left)) <= 0) continue;
+            char buf[4096];
+            ssize_t n = read(fromEngine, buf, sizeof buf);
+            if (n <= 0) {
+                dead = true;
+                return false;
+            }
+            pending.append(buf, size_t(n));
+        }
+    }
+
+    bool waitFor(const std::string& prefix, int timeoutMs, std::string* found) {
+        int64_t deadline = nowMs() + timeoutMs;
+        std::string line;
+        while (readLine(line, deadline))
+            if (line.compare(0, prefix.size(), prefix) == 0) {
+                if (found) *found = line;
+                return true;
+            }
+        return false;
+    }
+
+    bool ready(int timeoutMs) {
+        send("isready");
+        return waitFor("readyok", timeoutMs, nullptr);
+    }
+};
+
+struct SideStats {
+    int wins = 0, draws = 0, losses = 0;
+    int illegal = 0, crashes = 0, timeLosses = 0;
+    int64_t depthSum = 0, depthMoves = 0;
+};
+
+enum Outcome { WhiteWins, BlackWins, Draw };
+
+struct GameResult {
+    Outcome outcome;
+    std::string reason;
+    int loserFault = -1;  // side whose illegal move, crash or time loss ended it
+    int faultKind = 0;    // 1 illegal, 2 crash, 3 time
+};
+
+bool bareMaterial(const Position& pos) {
+    if (pos.pieces[Pawn] | pos.pieces[Rook] | pos.pieces[Queen]) return false;
+    return popCount(pos.pieces[Knight] | pos.pieces[Bishop]) <= 1;
+}
+
+// Plays one game; players[0] has White. Depths go to stats of each player.
+GameResult playGame(UciEngine* players[2], SideStats* stats[2], const std::string& fen, int64_t baseMs,
+                    int64_t incMs, bool verbose) {
+    static Position pos;
+    setFromFen(pos, fen.c_str());
+    std::vector<uint64_t> keys{pos.key};
+    std::string moves;
+    int64_t clock[2] = {baseMs, baseMs};
+    for (int side = 0; side < 2; ++side) {
+        players[side]->send("ucinewgame");
+        players[side]->ready(10000);
+    }
+    for (int ply = 0;; ++ply) {
+        MoveList legal;
+        legal.count = 0;
+        genRootMoves(pos, legal);
+        int stm = pos.sideToMove;
+        Bitboard checkers;
+        if (legal.count == 0) {
+            if (findCheckers(pos, checkers))
+                return {stm == White ? BlackWins : WhiteWins, "checkmate"};
+            return {Draw, "stalemate"};
+        }
+        if (pos.fiftyCount >= 100) return {Draw, "fifty moves"};
+        int repeats = 0;
+        for (uint64_t k : keys) repeats += k == pos.key;
+        if (repeats >= 3) return {Draw, "repetition"};
+        if (bareMaterial(pos)) return {Draw, "insufficient material"};
+        if (ply >= 600) return {Draw, "ply cap"};
+
+        UciEngine& e = *players[stm];
+        std::string position = "position fen " + fen + (moves.empty() ? "" : " moves" + moves);
+        e.send(position);
+        char go[160];
+        snprintf(go, sizeof go, "go wtime %lld btime %lld winc %lld binc %lld", (long long)clock[0],
+                 (long long)clock[1], (long long)incMs, (long long)incMs);
+        int64_t start = nowMs();
+        e.send(go);
+        // Wait until well past the clock: a late reply is a time loss, no reply a hang.
+        int64_t deadline = start + clock[stm] + 2000;
+        std::string line, best;
+        int depth = 0;
+        bool replied = false;
+        while (e.readLine(line, deadline)) {
+            // The depth of the last principal variation reported.
+            size_t at = line.find(" depth ");
+            if (line.rfind("info", 0) == 0 && at != std::string::npos && line.find(" pv ") != std::string::npos)
+                depth = atoi(line.c_str() + at + 7);
+            if (line.rfind("bestmove ", 0) == 0) {
+                best = line.substr(9);
+                best = best.substr(0, best.find(' '));
+                replied = true;
+                break;
+            }
+        }
+        int64_t used = nowMs() - start;
+        Outcome loss = stm == White ? BlackWins : WhiteWins;
+        if (!replied) {
+            if (e.dead) return {loss, "crash", stm, 2};
+            return {loss, "no reply", stm, 3};
+        }
+        clock[stm] -= used;
+        if (clock[stm] < 0) return {loss, "time", stm, 3};
+        clock[stm] += incMs;
+        stats[stm]->depthSum += depth;
+        stats[stm]->depthMoves += 1;
+        Move m = best.size() >= 4 ? findLegalMove(pos, best.c_str()) : MoveNone;
+        if (m == MoveNone) return {loss, "illegal move " + best, stm, 1};
+        UndoRecord undo;
+        makeMove(pos, m, undo);
+        keys.push_back(pos.key);
+        moves += " " + best;
+        if (verbose) printf("%s ", best.c_str());
+    }
+}
+
+std::vector<std::string> readOpenings(const std::string& path) {
+    std::vector<std::string> fens;
+    FILE* f = fopen(path.c_str(), "r");
+    if (!f) return fens;
+    char buf[1024];
+    while (fgets(buf, sizeof buf, f)) {
+        // The first four fields of an EPD line; counters start afresh.
+        char a[128], b[8], c[8], d[8];
+        if (sscanf(buf, "%127s %7s %7s %7s", a, b, c, d) == 4)
+            fens.push_back(std::string(a) + " " + b + " " + c + " " + d + " 0 1");
+    }
+    fclose(f);
+    return fens;
+}
+
+std::string siblingEngine(const char* argv0) {
+    std::string self = argv0;
+    size_t slash = self.rfind('/');
+    return (slash == std::string::npos ? std::string(".") : self.substr(0, slash)) + "/tovrik";
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    signal(SIGPIPE, SIG_IGN);
+    UciEngine a, b;
+    a.path = siblingEngine(argv[0]);
+    b.path = "";
+    std::string openings = "/work/shared/data/openings.epd";
+    std::string dir;
+    int64_t baseMs = 2000, incMs = 50;
+    int maxOpenings = 1 << 30;
+    bool verbose = false;
+    for (int i = 1; i < argc; ++i) {
+        std::string arg = argv[i];
+        auto next = [&]() -> std::string { return i + 1 < argc ? argv[++i] : ""; };
+        if (arg == "--engine") a.path = next();
+        else if (arg == "--opponent") b.path = next();
+        else if (arg == "--option") a.options.push_back(next());
+        else if (arg == "--opponent-option") b.options.push_back(next());
+        else if (arg == "--time") baseMs = atoll(next().c_str());
+        else if (arg == "--inc") incMs = atoll(next().c_str());
+        else if (arg == "--openings") openings = next();
+        else if (arg == "--games") maxOpenings = atoi(next().c_str());
+        else if (arg == "--dir") dir = next();
+        else if (arg == "--verbose") verbose = true;
+        else {
+            fprintf(stderr, "unknown argument %s\n", arg.c_str());
+            return 2;
+        }
+    }
+    if (b.path.empty()) b.path = a.path;
+    // The engines run in --dir: relative paths must not depend on it.
+    for (UciEngine* e : {&a, &b}) {
+        char resolved[4096];
+        if (realpath(e->path.c_str(), resolved)) e->path = resolved;
+    }
+    a.name = "A:" + a.path;
+    b.name = "B:" + b.path;
+
+    initTables();
+    std::vector<std::string> fens = readOpenings(openings);
+    if (fens.empty()) {
+        fprintf(stderr, "no openings in %s\n", openings.c_str());
+        return 2;
+    }
+    if (int(fens.size()) > maxOpenings) fens.resize(size_t(maxOpenings));
+    if (!a.start(dir) || !b.start(dir)) {
+        fprintf(stderr, "an engine did not start\n");
+        return 2;
+    }
+
+    SideStats sa, sb;
+    int game = 0;
+    for (const std::string& fen : fens) {
+        for (int aWhite = 1; aWhite >= 0; --aWhite) {
+            ++game;
+            UciEngine* players[2] = {aWhite ? &a : &b, aWhite ? &b : &a};
+            SideStats* stats[2] = {aWhite ? &sa : &sb, aWhite ? &sb : &sa};
+            GameResult r = playGame(players, stats, fen, baseMs, incMs, verbose);
+            const char* text = r.outcome == Draw ? "1/2-1/2" : r.outcome == WhiteWins ? "1-0" : "0-1";
+            printf("%sgame %d (%s white): %s %s\n", verbose ? "\n" : "", game, aWhite ? "A" : "B", text,
+                   r.reason.c_str());
+            if (r.outcome == Draw) {
+                ++sa.draws;
+                ++sb.draws;
+            } else {
+                bool aWon = (r.outcome == WhiteWins) == bool(aWhite);
+                ++(aWon ? sa : sb).wins;
+                ++(aWon ? sb : sa).losses;
+            }
+            if (r.loserFault >= 0) {
+                SideStats& s = *stats[r.loserFault];
+                if (r.faultKind == 1) ++s.illegal;
+                if (r.faultKind == 2) ++s.crashes;
+                if (r.faultKind == 3) ++s.timeLosses;
+                // A crashed or hung engine is started afresh for the next game.
+                UciEngine& e = *players[r.loserFault];
+                if (r.faultKind != 1 || e.dead) {
+                    e.stop();
+                    if (!e.start(dir)) {
+                        fprintf(stderr, "engine %s did not restart\n", e.path.c_str());
+                        return 1;
+                    }
+                }
+            }
+        }
+    }
+    a.stop();
+    b.stop();
+    auto report = [](const char* label, const std::string& path, const SideStats& s) {
+        printf("%s %s: +%d =%d -%d  illegal %d  crashes %d  time losses %d  average depth %.2f\n", label,
+               path.c_str(), s.wins, s.draws, s.losses, s.illegal, s.crashes, s.timeLosses,
+               s.depthMoves ? double(s.depthSum) / double(s.depthMoves) : 0.0);
+    };
+    printf("Games: %d, %lld ms + %lld ms per move\n", game, (long long)baseMs, (long long)incMs);
+    report("A", a.path, sa);
+    report("B", b.path, sb);
+    double score = game ? (sa.wins + 0.5 * sa.draws) / game : 0;
+    printf("Score of A: %.1f%%\n", 100 * score);
+    return 0;
+}
