@@ -3,8 +3,9 @@
 #include "search/movepick.h"
 #include "search/stack.h"
 
-// Words without a moving piece (null, none) have no history slot.
-static inline bool hasSlot(Move m) { return movePiece(m) != NoPiece; }
+// Only words with a real moving piece have a history slot (not null, none or
+// a garbled stored word).
+static inline bool hasSlot(Move m) { return unsigned(movePiece(m) - 1) < 6u; }
 
 void recordCutoff(PlyRecord& ply, HistoryTables& history, int side, Move m, int score, float depth) {
     if (!hasSlot(m)) return;
@@ -37,8 +38,8 @@ bool historyPrunable(const HistoryTables& history, int side, Move m, float depth
     if (!hasSlot(m)) return false;
     int slot = historyIndex(m, side);
     int32_t cutoffs = history.cutoffCount[slot];
-    // In double: both products are exact there, so no rounding can lift a
-    // value just below an integer over it.
+    // In double: depth * 1.25 is exact there, so float rounding cannot lift
+    // a value just below an integer over it.
     return cutoffs >= int32_t(double(depth) / double(historyPruneMaxDepth)) &&
            cutoffs * int32_t(double(depth) * 1.25) < history.triedCount[slot];
 }

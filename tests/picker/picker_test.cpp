@@ -448,6 +448,15 @@ TEST(History, CutoffUpdatesKillersMateKillerAndScores) {
     EXPECT_EQ(h->historyScore[historyIndex(capture, White)], 0);
     EXPECT_EQ(h->cutoffCount[historyIndex(capture, White)], 0);
     EXPECT_EQ(h->historyScore[historyIndex(promotion, White)], 0);
+
+    // Words without a real moving piece have no slot: nothing is touched.
+    std::unique_ptr<HistoryTables> before(new HistoryTables(*h));
+    for (Move garbage : {MoveNull, MoveNone, Move(0xFFFFFF)}) {
+        recordCutoff(ply, *h, Black, garbage, 0, 5.0f);
+        recordTried(*h, Black, garbage);
+        EXPECT_FALSE(historyReducible(*h, Black, garbage));
+    }
+    EXPECT_EQ(memcmp(before.get(), h.get(), sizeof(HistoryTables)), 0);
 }
 
 TEST(History, ScoresHalveAtThirtyTwoThousand) {
