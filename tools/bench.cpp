@@ -80,7 +80,7 @@ int main(int argc, char** argv) {
     if (depth > 63) depth = 63;
 
     initConsole();
-    Engine* engine = createEngine();
+    static Engine* engine = createEngine();  // lives for the whole run, like the program's
     initTables();
     static Position pos;
     clearPosition(pos);

@@ -5,7 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <regex>
+#include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -50,11 +51,66 @@ bool noBestmoveWithin(EngineProcess& engine, int ms, std::vector<std::string>* s
     return true;
 }
 
+bool isMoveText(const std::string& t) {
+    return (t.size() == 4 || (t.size() == 5 && strchr("qnrb", t[4]))) && t[0] >= 'a' && t[0] <= 'h' &&
+           t[1] >= '1' && t[1] <= '8' && t[2] >= 'a' && t[2] <= 'h' && t[3] >= '1' && t[3] <= '8';
+}
+
+bool isNumber(const std::string& t, bool sign) {
+    size_t i = sign && !t.empty() && t[0] == '-' ? 1 : 0;
+    if (i == t.size()) return false;
+    for (; i < t.size(); ++i)
+        if (t[i] < '0' || t[i] > '9') return false;
+    return true;
+}
+
+// Fields between single blanks; a line ending with a blank ends with an empty field.
+std::vector<std::string> fields(const std::string& line) {
+    std::vector<std::string> out(1);
+    for (char c : line) {
+        if (c == ' ') out.emplace_back();
+        else out.back() += c;
+    }
+    return out;
+}
+
+// "bestmove M " or "bestmove M  ponder P ", byte for byte.
+struct Reply {
+    bool wellFormed = false;
+    std::string move, ponder;
+};
+
+Reply parseReply(const std::string& line) {
+    Reply r;
+    std::vector<std::string> f = fields(line);
+    if (f.size() == 3 && f[0] == "bestmove" && isMoveText(f[1]) && f[2].empty()) {
+        r.wellFormed = true;
+        r.move = f[1];
+    } else if (f.size() == 6 && f[0] == "bestmove" && isMoveText(f[1]) && f[2].empty() && f[3] == "ponder" &&
+               isMoveText(f[4]) && f[5].empty()) {
+        r.wellFormed = true;
+        r.move = f[1];
+        r.ponder = f[4];
+    }
+    return r;
+}
+
 std::string bestMoveOf(const std::string& reply) {
-    std::smatch m;
-    static const std::regex form("^bestmove (\\S+) ( ponder (\\S+) )?$");
-    if (!std::regex_match(reply, m, form)) return "malformed:" + reply;
-    return m[1];
+    Reply r = parseReply(reply);
+    return r.wellFormed ? r.move : "malformed:" + reply;
+}
+
+// "info multipv 1 depth D score cp|mate N time T nodes N nps N pv M1 M2 ... " with a blank after each move.
+bool isPvLine(const std::string& line, int minDepth, int maxDepth) {
+    std::vector<std::string> f = fields(line);
+    if (f.size() < 17 || f[0] != "info" || f[1] != "multipv" || f[2] != "1" || f[3] != "depth") return false;
+    if (!isNumber(f[4], false) || atoi(f[4].c_str()) < minDepth || atoi(f[4].c_str()) > maxDepth) return false;
+    if (f[5] != "score" || (f[6] != "cp" && f[6] != "mate") || !isNumber(f[7], true)) return false;
+    if (f[8] != "time" || !isNumber(f[9], false) || f[10] != "nodes" || !isNumber(f[11], false)) return false;
+    if (f[12] != "nps" || !isNumber(f[13], false) || f[14] != "pv") return false;
+    for (size_t i = 15; i + 1 < f.size(); ++i)
+        if (!isMoveText(f[i])) return false;
+    return f.back().empty();
 }
 
 // Whether text is a legal move of the position described by the position line's FEN.
@@ -81,11 +137,8 @@ TEST(GoCommand, ReplyFormatAndInfoLines) {
     engine.send("position startpos");
     std::vector<std::string> lines;
     ASSERT_TRUE(goAndWait(engine, "go depth 6", lines));
-    static const std::regex ponderReply("^bestmove [a-h][1-8][a-h][1-8]  ponder [a-h][1-8][a-h][1-8] $");
-    EXPECT_TRUE(std::regex_match(lines.back(), ponderReply)) << "[" << lines.back() << "]";
-    static const std::regex pvLine(
-        "^info multipv 1 depth [3-6] score (cp -?[0-9]+|mate -?[0-9]+) time [0-9]+ nodes [0-9]+ nps [0-9]+ "
-        "pv ([a-h][1-8][a-h][1-8][qnrb]? )+$");
+    Reply reply = parseReply(lines.back());
+    EXPECT_TRUE(reply.wellFormed && !reply.ponder.empty()) << "[" << lines.back() << "]";
     int depthLines = 0, pvLines = 0;
     for (size_t i = 0; i + 1 < lines.size(); ++i) {
         const std::string& l = lines[i];
@@ -99,7 +152,7 @@ TEST(GoCommand, ReplyFormatAndInfoLines) {
         }
         if (l.rfind("info multipv", 0) == 0) {
             ++pvLines;
-            EXPECT_TRUE(std::regex_match(l, pvLine)) << "[" << l << "]";
+            EXPECT_TRUE(isPvLine(l, 3, 6)) << "[" << l << "]";
         }
     }
     EXPECT_EQ(depthLines, 4);  // iterations 3 to 6
@@ -115,8 +168,8 @@ TEST(GoCommand, DepthOneAndOneMoveLine) {
     ASSERT_TRUE(goAndWait(engine, "go depth 1", lines));
     ASSERT_EQ(lines.size(), 1u) << lines.front();  // no info before iteration 3
     // A quiet position: the line of depth 1 is the root move alone, so no ponder move.
-    EXPECT_TRUE(std::regex_match(lines.back(), std::regex("^bestmove [a-h][1-8][a-h][1-8] $")))
-        << "[" << lines.back() << "]";
+    Reply reply = parseReply(lines.back());
+    EXPECT_TRUE(reply.wellFormed && reply.ponder.empty()) << "[" << lines.back() << "]";
 }
 
 TEST(GoCommand, NoLegalMoveRepliesNullMove) {
