@@ -86,6 +86,7 @@ int checkFile(const char* path, int maxDepth) {
         size_t semi = line.find(';');
         if (semi == std::string::npos) continue;
         std::string fen = line.substr(0, semi);
+        while (!fen.empty() && fen.back() == ' ') fen.pop_back();
         clearPosition(pos);
         if (!setFromFen(pos, fen.c_str())) {
             printf("invalid FEN: %s\n", fen.c_str());
