@@ -6,6 +6,7 @@
 #include "board/movegen.h"
 #include "board/queries.h"
 #include "eval/evaluate.h"
+#include "search/mate_bounds.h"
 #include "search/search.h"
 #include "uci/timeman.h"
 
@@ -30,14 +31,8 @@ int quiescence(Engine& engine, Position& pos, int alpha, int beta, float depth, 
     int checks = findCheckers(pos, picker.checkers);
     findPins(pos, picker.checkers, picker.orthoPinRays, picker.diagPinRays);
 
-    int lower = ply - 32698, upper = 32699 - ply;
-    if (alpha < lower && checks &&
-        isCheckmated(pos, checks, picker.checkers, picker.orthoPinRays, picker.diagPinRays))
-        lower = ply - ScoreMate;
-    if (lower >= beta) return lower;
-    if (alpha < lower) alpha = lower;
-    if (upper <= alpha) return upper;
-    if (beta > upper) beta = upper;
+    int bounded;
+    if (mateDistanceCutoff(pos, ply, checks, picker, alpha, beta, bounded)) return bounded;
 
     const SearchTuning& tune = engine.settings.tuning;
     int best;

@@ -5,6 +5,7 @@
 #include "board/movegen.h"
 #include "board/queries.h"
 #include "eval/evaluate.h"
+#include "search/mate_bounds.h"
 #include "search/search.h"
 #include "uci/timeman.h"
 
@@ -69,14 +70,8 @@ int search(Engine& engine, Position& pos, int alpha, int beta, float depth, int 
     findPins(pos, picker.checkers, picker.orthoPinRays, picker.diagPinRays);
 
     const int incomingAlpha = alpha;
-    int lower = ply - 32698, upper = 32699 - ply;
-    if (alpha < lower && inCheck &&
-        isCheckmated(pos, checks, picker.checkers, picker.orthoPinRays, picker.diagPinRays))
-        lower = ply - ScoreMate;
-    if (lower >= beta) return lower;
-    if (alpha < lower) alpha = lower;
-    if (upper <= alpha) return upper;
-    if (beta > upper) beta = upper;
+    int bounded;
+    if (mateDistanceCutoff(pos, ply, checks, picker, alpha, beta, bounded)) return bounded;
 
     rec.hashMove = MoveNone;
     if (depth >= tune.ttMinDepth) {

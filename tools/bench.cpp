@@ -80,13 +80,9 @@ int main(int argc, char** argv) {
     if (depth > 63) depth = 63;
 
     initConsole();
-    static Engine* engine = createEngine();  // lives for the whole run, like the program's
-    initTables();
+    static Engine* engine = startEngine();  // lives for the whole run, like the program's
     static Position pos;
     clearPosition(pos);
-    buildMaterialTable();
-    buildStormTable(pawnCache, *engine->params);
-    buildShelterTable(pawnCache, *engine->params);
     engine->quiet = 1;
 
     uint64_t total = 0;

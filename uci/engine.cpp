@@ -3,7 +3,10 @@
 
 #include <new>
 
+#include "board/bitboard.h"
+#include "eval/material.h"
 #include "eval/params.h"
+#include "eval/pawns.h"
 #include "search/stack.h"
 
 Engine* createEngine() {
@@ -29,5 +32,14 @@ Engine* createEngine() {
     engine->stack = new SearchStack();
     initSearchStack(*engine->stack);
     loadParameterFile(*engine->params);
+    return engine;
+}
+
+Engine* startEngine() {
+    Engine* engine = createEngine();
+    initTables();
+    buildMaterialTable();
+    buildStormTable(pawnCache, *engine->params);
+    buildShelterTable(pawnCache, *engine->params);
     return engine;
 }

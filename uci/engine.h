@@ -110,3 +110,8 @@ struct Engine {
 // defaulted, histories zeroed, a 16 MB table, the weights loaded from
 // "Parameters.txt", the search stack allocated.
 Engine* createEngine();
+
+// The whole start-up of the engine and the process-wide tables, in order:
+// the engine (which loads the weights), the board tables, the material
+// table, then the storm and shelter tables from the loaded weights.
+Engine* startEngine();

@@ -23,11 +23,7 @@ namespace {
 // One engine for the whole binary, built in the start-up order of the program.
 Engine& testEngine() {
     static Engine* engine = [] {
-        Engine* e = createEngine();
-        initTables();
-        buildMaterialTable();
-        buildStormTable(pawnCache, *e->params);
-        buildShelterTable(pawnCache, *e->params);
+        Engine* e = startEngine();
         e->quiet = 1;
         return e;
     }();
