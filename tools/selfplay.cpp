@@ -8,6 +8,17 @@
 //   tovrik-selfplay [--engine PATH] [--opponent PATH] [--option NAME=VALUE]...
 //                   [--opponent-option NAME=VALUE]... [--time MS] [--inc MS]
 //                   [--openings FILE] [--games N] [--dir DIR] [--verbose]
+//                   [--opponent-dir DIR] [--rounds N] [--random-plies N]
+//                   [--seed N] [--record FILE] [--record-skip N]
+//
+// --opponent-dir runs the opponent in its own working directory (so that it
+// reads its own Parameters.txt). --rounds plays the opening list N times; with
+// --random-plies each opening is followed by N random legal moves, drawn from
+// --seed, the round and the opening, and shared by the two games of the pair.
+// --record appends the quiet positions of every game that ended by the rules
+// to FILE, one "FEN | RESULT" line each (RESULT 1, 0.5 or 0 for White): not
+// the first --record-skip plies after the random moves, not in check, not
+// where the mover's choice was a capture or promotion, not under a mate score.
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -18,6 +29,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -165,13 +177,24 @@ bool bareMaterial(const Position& pos) {
     return popCount(pos.pieces[Knight] | pos.pieces[Bishop]) <= 1;
 }
 
+std::string positionFen(const Position& pos);
+
 // Plays one game; players[0] has White. Depths go to stats of each player.
-GameResult playGame(UciEngine* players[2], SideStats* stats[2], const std::string& fen, int64_t baseMs,
-                    int64_t incMs, bool verbose) {
+GameResult playGame(UciEngine* players[2], SideStats* stats[2], const std::string& fen,
+                    const std::vector<std::string>& prelude, int64_t baseMs, int64_t incMs, bool verbose,
+                    int recordSkip, std::vector<std::string>* record) {
     static Position pos;
     setFromFen(pos, fen.c_str());
     std::vector<uint64_t> keys{pos.key};
     std::string moves;
+    for (const std::string& text : prelude) {
+        Move m = findLegalMove(pos, text.c_str());
+        if (m == MoveNone) break;
+        UndoRecord undo;
+        makeMove(pos, m, undo);
+        keys.push_back(pos.key);
+        moves += " " + text;
+    }
     int64_t clock[2] = {baseMs, baseMs};
     for (int side = 0; side < 2; ++side) {
         players[side]->send("ucinewgame");
@@ -207,12 +230,14 @@ GameResult playGame(UciEngine* players[2], SideStats* stats[2], const std::strin
         int64_t deadline = start + clock[stm] + 2000;
         std::string line, best;
         int depth = 0;
-        bool replied = false;
+        bool replied = false, mateScore = false;
         while (e.readLine(line, deadline)) {
             // The depth of the last principal variation reported.
             size_t at = line.find(" depth ");
-            if (line.rfind("info", 0) == 0 && at != std::string::npos && line.find(" pv ") != std::string::npos)
+            if (line.rfind("info", 0) == 0 && at != std::string::npos && line.find(" pv ") != std::string::npos) {
                 depth = atoi(line.c_str() + at + 7);
+                mateScore = line.find(" score mate ") != std::string::npos;
+            }
             if (line.rfind("bestmove ", 0) == 0) {
                 best = line.substr(9);
                 best = best.substr(0, best.find(' '));
@@ -233,12 +258,76 @@ GameResult playGame(UciEngine* players[2], SideStats* stats[2], const std::strin
         stats[stm]->depthMoves += 1;
         Move m = best.size() >= 4 ? findLegalMove(pos, best.c_str()) : MoveNone;
         if (m == MoveNone) return {loss, "illegal move " + best, stm, 1};
+        if (record && ply >= recordSkip && !mateScore && !isCapture(m) && !isPromotion(m) &&
+            !findCheckers(pos, checkers))
+            record->push_back(positionFen(pos));
         UndoRecord undo;
         makeMove(pos, m, undo);
         keys.push_back(pos.key);
         moves += " " + best;
         if (verbose) printf("%s ", best.c_str());
     }
+}
+
+// FEN of a position (the move counters are not kept: 0 and 1).
+std::string positionFen(const Position& pos) {
+    static const char letters[] = " pnbrqk";
+    std::string fen;
+    for (int rank = 7; rank >= 0; --rank) {
+        int empty = 0;
+        for (int file = 0; file < 8; ++file) {
+            Square s = makeSquare(file, rank);
+            int type = pos.board[s];
+            if (type == NoPiece) {
+                ++empty;
+                continue;
+            }
+            if (empty) fen += char('0' + empty);
+            empty = 0;
+            char c = letters[type];
+            fen += (pos.bySide[White] & SquareBit[s]) ? char(c - 'a' + 'A') : c;
+        }
+        if (empty) fen += char('0' + empty);
+        if (rank) fen += '/';
+    }
+    fen += pos.sideToMove == White ? " w " : " b ";
+    std::string castle;
+    if (pos.castleRights & WhiteKingSide) castle += 'K';
+    if (pos.castleRights & WhiteQueenSide) castle += 'Q';
+    if (pos.castleRights & BlackKingSide) castle += 'k';
+    if (pos.castleRights & BlackQueenSide) castle += 'q';
+    fen += castle.empty() ? "-" : castle;
+    if (pos.epFile) {
+        fen += ' ';
+        fen += char('a' + pos.epFile - 1);
+        fen += pos.sideToMove == White ? '6' : '3';
+    } else {
+        fen += " -";
+    }
+    char counters[32];
+    snprintf(counters, sizeof counters, " %d 1", int(pos.fiftyCount));
+    return fen + counters;
+}
+
+// Random legal moves after an opening; stops early where the game would end.
+std::vector<std::string> randomPrelude(const std::string& fen, int plies, uint32_t seed) {
+    std::vector<std::string> line;
+    static Position pos;
+    if (plies <= 0 || !setFromFen(pos, fen.c_str())) return line;
+    std::mt19937 rng(seed);
+    for (int i = 0; i < plies; ++i) {
+        MoveList legal;
+        legal.count = 0;
+        genRootMoves(pos, legal);
+        if (legal.count <= 1) break;
+        Move m = legal.moves[rng() % uint32_t(legal.count)];
+        char text[16];
+        moveToText(m, text);
+        line.push_back(text);
+        UndoRecord undo;
+        makeMove(pos, m, undo);
+    }
+    return line;
 }
 
 std::vector<std::string> readOpenings(const std::string& path) {
@@ -274,6 +363,10 @@ int main(int argc, char** argv) {
     int64_t baseMs = 2000, incMs = 50;
     int maxOpenings = 1 << 30;
     bool verbose = false;
+    std::string opponentDir, recordPath;
+    bool opponentDirGiven = false;
+    int rounds = 1, randomPlies = 0, recordSkip = 8;
+    uint32_t seed = 1;
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
         auto next = [&]() -> std::string { return i + 1 < argc ? argv[++i] : ""; };
@@ -287,6 +380,12 @@ int main(int argc, char** argv) {
         else if (arg == "--games") maxOpenings = atoi(next().c_str());
         else if (arg == "--dir") dir = next();
         else if (arg == "--verbose") verbose = true;
+        else if (arg == "--opponent-dir") opponentDir = next(), opponentDirGiven = true;
+        else if (arg == "--rounds") rounds = atoi(next().c_str());
+        else if (arg == "--random-plies") randomPlies = atoi(next().c_str());
+        else if (arg == "--seed") seed = uint32_t(strtoul(next().c_str(), nullptr, 10));
+        else if (arg == "--record") recordPath = next();
+        else if (arg == "--record-skip") recordSkip = atoi(next().c_str());
         else {
             fprintf(stderr, "unknown argument %s\n", arg.c_str());
             return 2;
@@ -308,22 +407,40 @@ int main(int argc, char** argv) {
         return 2;
     }
     if (int(fens.size()) > maxOpenings) fens.resize(size_t(maxOpenings));
-    if (!a.start(dir) || !b.start(dir)) {
+    if (!opponentDirGiven) opponentDir = dir;
+    FILE* recordFile = nullptr;
+    if (!recordPath.empty() && !(recordFile = fopen(recordPath.c_str(), "a"))) {
+        fprintf(stderr, "cannot write %s\n", recordPath.c_str());
+        return 2;
+    }
+    if (!a.start(dir) || !b.start(opponentDir)) {
         fprintf(stderr, "an engine did not start\n");
         return 2;
     }
 
     SideStats sa, sb;
     int game = 0;
-    for (const std::string& fen : fens) {
+    for (int round = 0; round < rounds; ++round)
+    for (size_t opening = 0; opening < fens.size(); ++opening) {
+        const std::string& fen = fens[opening];
+        const std::vector<std::string> prelude =
+            randomPrelude(fen, randomPlies, seed * 7919u + uint32_t(round) * 104729u + uint32_t(opening));
         for (int aWhite = 1; aWhite >= 0; --aWhite) {
             ++game;
             UciEngine* players[2] = {aWhite ? &a : &b, aWhite ? &b : &a};
             SideStats* stats[2] = {aWhite ? &sa : &sb, aWhite ? &sb : &sa};
-            GameResult r = playGame(players, stats, fen, baseMs, incMs, verbose);
+            std::vector<std::string> positions;
+            GameResult r = playGame(players, stats, fen, prelude, baseMs, incMs, verbose, recordSkip,
+                                    recordFile ? &positions : nullptr);
             const char* text = r.outcome == Draw ? "1/2-1/2" : r.outcome == WhiteWins ? "1-0" : "0-1";
             printf("%sgame %d (%s white): %s %s\n", verbose ? "\n" : "", game, aWhite ? "A" : "B", text,
                    r.reason.c_str());
+            fflush(stdout);
+            if (recordFile && r.loserFault < 0) {
+                const char* label = r.outcome == Draw ? "0.5" : r.outcome == WhiteWins ? "1" : "0";
+                for (const std::string& p : positions) fprintf(recordFile, "%s | %s\n", p.c_str(), label);
+                fflush(recordFile);
+            }
             if (r.outcome == Draw) {
                 ++sa.draws;
                 ++sb.draws;
@@ -341,7 +458,7 @@ int main(int argc, char** argv) {
                 UciEngine& e = *players[r.loserFault];
                 if (r.faultKind != 1 || e.dead) {
                     e.stop();
-                    if (!e.start(dir)) {
+                    if (!e.start(&e == &a ? dir : opponentDir)) {
                         fprintf(stderr, "engine %s did not restart\n", e.path.c_str());
                         return 1;
                     }
@@ -351,6 +468,7 @@ int main(int argc, char** argv) {
     }
     a.stop();
     b.stop();
+    if (recordFile) fclose(recordFile);
     auto report = [](const char* label, const std::string& path, const SideStats& s) {
         printf("%s %s: +%d =%d -%d  illegal %d  crashes %d  time losses %d  average depth %.2f\n", label,
                path.c_str(), s.wins, s.draws, s.losses, s.illegal, s.crashes, s.timeLosses,
