@@ -71,14 +71,26 @@ void allocateTime(Engine& engine, const Position& pos, int wtime, int btime, int
     if (target - 100 > 0) target -= 100;
     double maximum = total / (8 * f * n + (1 - 8 * f));
     if (maximum - 100 > 0) maximum -= 100;
-    double cap = 0.9 * t;
-    if (cap - 100 > 0) cap -= 100;
+    // 90 % of the clock less a 100 ms reserve. Below about 123 ms that
+    // reserve cannot be kept whole: the cap then stays at 9 % of the clock
+    // (rather than jumping to 90 % once the reserve no longer fits), so that
+    // a clock run down to a few milliseconds survives the overhead of the
+    // moves still to come, with or without an increment.
+    double cap = 0.9 * t - 100;
+    if (cap < 0.09 * t) cap = 0.09 * t;
     if (ponder) target *= 1.3;
     if (target > cap) target = cap;
     if (maximum > cap) maximum = cap;
     if (target > maximum) target = maximum;
     if (maximum < 800) engine.limits.pollCountdown /= 2;
     if (maximum < 400) engine.limits.pollCountdown /= 2;
+    // With so little time the clock must be looked at every 1000 nodes, not
+    // only at the first check: 10000 nodes can take longer than the whole
+    // move may. Searches that no clock ends keep their interval.
+    const SearchLimits& l = engine.limits;
+    bool clockRules = l.mode == ModeTimed || ponder;
+    if (((clockRules && maximum < 400) || (l.moveTime > 0 && l.moveTime < 400)) && l.pollInterval > 1000)
+        engine.limits.pollInterval = 1000;
     engine.limits.targetTime = toInt32(target);
     engine.limits.maximumTime = toInt32(maximum);
 }

@@ -71,17 +71,17 @@ TEST(TimePlan, AllocationExamples) {
     struct Case {
         int rate, wtime, movestogo;
         bool ponder;
-        int target, maximum, countdown;
+        int target, maximum, countdown, interval;
     } cases[] = {
-        {1, 60000, 0, false, 1940, 6774, 10000},
-        {0, 60000, 0, false, 2600, 6844, 10000},
-        {2, 60000, 0, false, 1340, 6711, 10000},
-        {1, 60000, 10, false, 5900, 17301, 10000},  // 60000 / 3.448 - 100
-        {1, 60000, 40, false, 1940, 6774, 10000},   // 40 > 29.41: as no movestogo
-        {1, 60000, 1, false, 53900, 53900, 10000},  // both at the cap
-        {1, 60000, 0, true, 2522, 6774, 10000},
-        {1, 1000, 0, false, 14, 14, 2500},
-        {1, 0, 0, false, 0, 0, 2500},
+        {1, 60000, 0, false, 1940, 6774, 10000, 10000},
+        {0, 60000, 0, false, 2600, 6844, 10000, 10000},
+        {2, 60000, 0, false, 1340, 6711, 10000, 10000},
+        {1, 60000, 10, false, 5900, 17301, 10000, 10000},  // 60000 / 3.448 - 100
+        {1, 60000, 40, false, 1940, 6774, 10000, 10000},   // 40 > 29.41: as no movestogo
+        {1, 60000, 1, false, 53900, 53900, 10000, 10000},  // both at the cap
+        {1, 60000, 0, true, 2522, 6774, 10000, 10000},
+        {1, 1000, 0, false, 14, 14, 2500, 1000},  // short maximum: checks every 1000 nodes
+        {1, 0, 0, false, 0, 0, 2500, 1000},
     };
     Engine& e = testEngine();
     Position& pos = positionFrom(StartFen);
@@ -92,7 +92,7 @@ TEST(TimePlan, AllocationExamples) {
         EXPECT_EQ(e.limits.targetTime, c.target) << "wtime " << c.wtime << " rate " << c.rate;
         EXPECT_EQ(e.limits.maximumTime, c.maximum) << "wtime " << c.wtime << " rate " << c.rate;
         EXPECT_EQ(e.limits.pollCountdown, c.countdown) << "wtime " << c.wtime;
-        EXPECT_EQ(e.limits.pollInterval, 10000);
+        EXPECT_EQ(e.limits.pollInterval, c.interval) << "wtime " << c.wtime;
     }
     e.rateOfPlay = 1;
     // Black's clock is the one read with Black to move.
