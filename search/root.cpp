@@ -117,7 +117,11 @@ void rootSearch(Engine& engine, Position& pos, const GoParams& go, MoveList& roo
     engine.stack->ply[0].pvLength = 0;
     engine.stack->ply[0].pv[0] = MoveNull;
 
-    if (rootMoves.count == 0) genRootMoves(pos, rootMoves);
+    // Before the first "position" the board is empty: with a king missing
+    // there is nothing to search (and the generators need both kings).
+    bool playable = popCount(piecesOf(pos, White, King)) == 1 && popCount(piecesOf(pos, Black, King)) == 1;
+    if (!playable) rootMoves.count = 0;
+    else if (rootMoves.count == 0) genRootMoves(pos, rootMoves);
     for (uint32_t j = 0; j < rootMoves.count; ++j) rootMoves.scores[j] = 0;
     engine.rootMoveCount = rootMoves.count;
     if (l.depthLimit == 0) l.depthLimit = 64;
