@@ -140,6 +140,10 @@ bool endOfIterationStop(Engine& engine) {
 void pollInput(Engine& engine) {
     // Tools search without a protocol on standard input: nothing to serve.
     if (engine.quiet) return;
+    // Once a stop has been read, whatever follows it ("position", "go" of the
+    // next move, sent at once by a GUI whose ponder move was wrong) is the
+    // command loop's to read after the reply: reading it here would drop it.
+    if (engine.limits.mode == ModeStopped || engine.pendingStop) return;
     if (!inputAvailable()) return;
     char line[512];
     if (!readLine(line, sizeof line) || strstr(line, "quit")) exit(0);

@@ -67,4 +67,44 @@ TEST(RobustProtocol, RepliesAreWellFormedAndLegal) {
     }
 }
 
+// A GUI whose ponder move was not played sends "stop" and at once the real
+// position and the next "go": the lines after the stop belong to the command
+// loop and must not be eaten by the stopping search.
+TEST(RobustProtocol, LinesAfterStopReachTheCommandLoop) {
+    struct Sequence {
+        const char* name;
+        const char* go;
+        const char* waitFor;  // output line to wait for before the stop; "" sends all at once
+    } sequences[] = {
+        // A node count as well makes the search poll every 1000 nodes, so the
+        // stop is read inside the tree rather than between root moves.
+        {"ponder miss deep in the tree", "go ponder nodes 100000000 wtime 10000 btime 10000", "info depth 7"},
+        {"infinite stopped deep in the tree", "go infinite nodes 100000000", "info depth 7"},
+        {"infinite stopped at once", "go infinite", ""},
+        {"ponder stopped at once", "go ponder wtime 10000 btime 10000", ""},
+    };
+    initTables();
+    Position expected;
+    ASSERT_TRUE(setFromFen(expected, "rnbqkbnr/pppp1ppp/8/4p3/4P3/8/PPPP1PPP/RNBQKBNR w KQkq e6 0 2"));
+    for (const Sequence& s : sequences) {
+        EngineProcess engine;
+        const std::string after = "stop\nposition startpos moves e2e4 e7e5\ngo depth 3\nisready";
+        if (*s.waitFor) {
+            engine.send(std::string("position startpos moves e2e4\n") + s.go);
+            ASSERT_TRUE(engine.waitFor(s.waitFor, Generous)) << s.name;
+            engine.send(after);
+        } else {
+            engine.send(std::string("position startpos moves e2e4\n") + s.go + "\n" + after);
+        }
+        std::vector<std::string> seen;
+        ASSERT_TRUE(engine.waitFor("bestmove", Generous, &seen)) << s.name;  // the stopped search
+        ASSERT_TRUE(engine.waitFor("bestmove", Generous, &seen)) << s.name;  // the next move
+        std::string move = replyMove(seen.back());
+        EXPECT_NE(findLegalMove(expected, move.c_str()), MoveNone) << s.name << ": " << seen.back();
+        EXPECT_TRUE(engine.waitFor("readyok", Generous)) << s.name;
+        engine.send("quit");
+        EXPECT_EQ(engine.waitExit(Generous), 0) << s.name;
+    }
+}
+
 }  // namespace
