@@ -9,9 +9,10 @@
 //                   [--opponent-option NAME=VALUE]... [--time MS] [--inc MS]
 //                   [--openings FILE] [--games N] [--dir DIR] [--verbose]
 //                   [--opponent-dir DIR] [--rounds N] [--random-plies N]
-//                   [--seed N] [--record FILE] [--record-skip N]
+//                   [--seed N] [--record FILE] [--record-skip N] [--depth N]
 //
-// --opponent-dir runs the opponent in its own working directory (so that it
+// --depth searches every move to that depth ("go depth N") instead of
+// playing on the clocks. --opponent-dir runs the opponent in its own working directory (so that it
 // reads its own Parameters.txt). --rounds plays the opening list N times; with
 // --random-plies each opening is followed by N random legal moves, drawn from
 // --seed, the round and the opening, and shared by the two games of the pair.
@@ -179,6 +180,10 @@ bool bareMaterial(const Position& pos) {
 
 std::string positionFen(const Position& pos);
 
+// With a fixed depth the clocks are not used; a reply later than this is a hang.
+int fixedDepth = 0;
+constexpr int64_t FixedDepthWaitMs = 120000;
+
 // Plays one game; players[0] has White. Depths go to stats of each player.
 GameResult playGame(UciEngine* players[2], SideStats* stats[2], const std::string& fen,
                     const std::vector<std::string>& prelude, int64_t baseMs, int64_t incMs, bool verbose,
@@ -222,12 +227,15 @@ GameResult playGame(UciEngine* players[2], SideStats* stats[2], const std::strin
         std::string position = "position fen " + fen + (moves.empty() ? "" : " moves" + moves);
         e.send(position);
         char go[160];
-        snprintf(go, sizeof go, "go wtime %lld btime %lld winc %lld binc %lld", (long long)clock[0],
-                 (long long)clock[1], (long long)incMs, (long long)incMs);
+        if (fixedDepth > 0)
+            snprintf(go, sizeof go, "go depth %d", fixedDepth);
+        else
+            snprintf(go, sizeof go, "go wtime %lld btime %lld winc %lld binc %lld", (long long)clock[0],
+                     (long long)clock[1], (long long)incMs, (long long)incMs);
         int64_t start = nowMs();
         e.send(go);
         // Wait until well past the clock: a late reply is a time loss, no reply a hang.
-        int64_t deadline = start + clock[stm] + 2000;
+        int64_t deadline = start + (fixedDepth > 0 ? FixedDepthWaitMs : clock[stm] + 2000);
         std::string line, best;
         int depth = 0;
         bool replied = false, mateScore = false;
@@ -251,9 +259,11 @@ GameResult playGame(UciEngine* players[2], SideStats* stats[2], const std::strin
             if (e.dead) return {loss, "crash", stm, 2};
             return {loss, "no reply", stm, 3};
         }
-        clock[stm] -= used;
-        if (clock[stm] < 0) return {loss, "time", stm, 3};
-        clock[stm] += incMs;
+        if (fixedDepth <= 0) {
+            clock[stm] -= used;
+            if (clock[stm] < 0) return {loss, "time", stm, 3};
+            clock[stm] += incMs;
+        }
         stats[stm]->depthSum += depth;
         stats[stm]->depthMoves += 1;
         Move m = best.size() >= 4 ? findLegalMove(pos, best.c_str()) : MoveNone;
@@ -381,6 +391,7 @@ int main(int argc, char** argv) {
         else if (arg == "--dir") dir = next();
         else if (arg == "--verbose") verbose = true;
         else if (arg == "--opponent-dir") opponentDir = next(), opponentDirGiven = true;
+        else if (arg == "--depth") fixedDepth = atoi(next().c_str());
         else if (arg == "--rounds") rounds = atoi(next().c_str());
         else if (arg == "--random-plies") randomPlies = atoi(next().c_str());
         else if (arg == "--seed") seed = uint32_t(strtoul(next().c_str(), nullptr, 10));
@@ -474,7 +485,8 @@ int main(int argc, char** argv) {
                path.c_str(), s.wins, s.draws, s.losses, s.illegal, s.crashes, s.timeLosses,
                s.depthMoves ? double(s.depthSum) / double(s.depthMoves) : 0.0);
     };
-    printf("Games: %d, %lld ms + %lld ms per move\n", game, (long long)baseMs, (long long)incMs);
+    if (fixedDepth > 0) printf("Games: %d, depth %d\n", game, fixedDepth);
+    else printf("Games: %d, %lld ms + %lld ms per move\n", game, (long long)baseMs, (long long)incMs);
     report("A", a.path, sa);
     report("B", b.path, sb);
     double score = game ? (sa.wins + 0.5 * sa.draws) / game : 0;

@@ -8,7 +8,7 @@
 //
 //   tovrik-tune [--params FILE] [--out FILE] [--threads N] [--passes N]
 //               [--minutes M] [--holdout PERCENT] [--reg LAMBDA]
-//               [--fixed I,J,...] [--loss-only] DATA...
+//               [--fixed I,J,...] [--bound I:LO:HI]... [--loss-only] DATA...
 //
 // DATA lines are "FEN | RESULT" with RESULT 1, 0.5 or 0 for White (as
 // tovrik-selfplay --record writes them). The output keeps the comment block
@@ -16,7 +16,7 @@
 // rewritten after every pass. --reg adds LAMBDA times the mean squared
 // relative change (change over the parameter's first step) so that weights the
 // data hardly sees stay near their starting values. --fixed keeps the listed
-// parameter indices unchanged.
+// parameter indices unchanged; --bound keeps parameter I within LO..HI.
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -59,35 +59,41 @@ struct Range {
 };
 
 // What kind of number each of the 126 is, in file order: c a whole
-// centipawn weight (truncated on assignment), B a large one, 1 a whole weight
-// of at least 1, f a per-rank factor or a share of another table, e a curve
+// centipawn weight (truncated on assignment), p one that stays positive, n a
+// penalty that stays negative, B and N large ones, 1 a whole weight of at
+// least 1, f a per-rank factor (g one that stays negative) or a share of another table, e a curve
 // exponent, s a multiplier of a small square-table profile or curve, x a small
 // fraction (of a rank scale of 100, or a curve base), W kept as it is (a
 // whole exponent).
 const char KindOf[ParameterCount + 1] =
-    // pawn structure (11)
-    "ccccccccccc"
+    // pawn structure (11 penalties)
+    "nnnnnnnnnnn"
     // passed pawns: op, eg, unstoppable, 3 blockers, rook pusher, 8 factors
     "ffBfffcffffffff"
-    // shelter 4, inner/outer, storm-shelter 4, storm 5, inner/outer, second 3
-    "ccccffccccccccc" "ff" "fff"
+    // shelter 4, inner/outer, storm-shelter bonus, 2 penalties, chain, storm 5,
+    // inner/outer, second 3
+    "ccccffcnncccccc" "ff" "fff"
     // attack weights 9, attack curve x y z, ratio, max, min, defender curve x y z
-    "ccccccccc" "sec" "111" "sex"
+    "ppppppppp" "sec" "111" "sex"
     // mobility x y (7 curves), queen nearness x y z (2)
     "sesesesesesese" "xsWxsW"
-    // rook and queen files and ranks 11, trapped and blocked 3
-    "ccccccccccc" "BBc"
+    // rook and queen files and ranks 10, a penalty, trapped and blocked 3
+    "cccccccccc" "n" "NNn"
     // piece-square shapes
     "sx" "sx" "ss" "s" "sss" "s" "sx" "ss" "s" "ss" "ss" "ss"
     // more rook and passed-pawn terms
-    "ccc" "ffc";
+    "ccc" "fgn";
 
 Range rangeOf(int index, double value) {
     switch (KindOf[index]) {
         case 'c': return {2, 1, -400, 400};
+        case 'p': return {2, 1, 0, 400};
+        case 'n': return {2, 1, -400, 0};
         case 'B': return {8, 1, -2000, 2000};
+        case 'N': return {8, 1, -2000, 0};
         case 'f': return {0.05, 0.01, -3, 3};
-        case 'e': return {0.05, 0.01, 0.05, 2.5};
+        case 'g': return {0.05, 0.01, -3, 0};
+        case 'e': return {0.05, 0.01, 0.2, 1.5};
         case 's': return {std::max(0.5, std::fabs(value) * 0.1), 0.1, -200, 200};
         case 'x': return {0.02, 0.005, -2, 2};
         case '1': return {2, 1, 1, 400};
@@ -301,6 +307,11 @@ int main(int argc, char** argv) {
     double minutes = 1e9, lambda = 0;
     bool lossOnly = false;
     std::vector<bool> fixed(ParameterCount, false);
+    struct Bound {
+        int index;
+        double lo, hi;
+    };
+    std::vector<Bound> bounds;
     std::vector<const char*> data;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
@@ -313,6 +324,16 @@ int main(int argc, char** argv) {
         else if (arg == "--holdout") holdout = std::atoi(value), ++i;
         else if (arg == "--reg") lambda = std::atof(value), ++i;
         else if (arg == "--loss-only") lossOnly = true;
+        else if (arg == "--bound") {
+            Bound b{-1, 0, 0};
+            if (std::sscanf(value, "%d:%lf:%lf", &b.index, &b.lo, &b.hi) != 3 || b.index < 0 ||
+                b.index >= ParameterCount || b.lo > b.hi) {
+                std::fprintf(stderr, "bad bound %s\n", value);
+                return 2;
+            }
+            bounds.push_back(b);
+            ++i;
+        }
         else if (arg == "--fixed") {
             for (const char* p = value; *p;) {
                 const int k = std::atoi(p);
@@ -331,7 +352,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr,
                      "usage: tovrik-tune [--params FILE] [--out FILE] [--threads N] [--passes N]\n"
                      "                   [--minutes M] [--holdout PERCENT] [--reg LAMBDA]\n"
-                     "                   [--fixed I,J,...] [--loss-only] DATA...\n");
+                     "                   [--fixed I,J,...] [--bound I:LO:HI]... [--loss-only] DATA...\n");
         return 2;
     }
     threads = std::max(1, std::min(threads, 64));
@@ -350,6 +371,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     std::vector<double> v(parsed->values, parsed->values + ParameterCount);
+    const std::vector<double> original = v;  // as the starting file spells them
 
     Tuner tuner;
     std::vector<Sample> all;
@@ -377,6 +399,12 @@ int main(int argc, char** argv) {
     }
     std::vector<Range> ranges;
     for (int i = 0; i < ParameterCount; ++i) ranges.push_back(rangeOf(i, v[size_t(i)]));
+    for (const Bound& b : bounds) {
+        ranges[size_t(b.index)].lo = b.lo;
+        ranges[size_t(b.index)].hi = b.hi;
+        // A start outside the bounds is moved in before anything is measured.
+        v[size_t(b.index)] = std::min(b.hi, std::max(b.lo, v[size_t(b.index)]));
+    }
     tuner.start = v;
     for (int i = 0; i < ParameterCount; ++i) {
         if (fixed[size_t(i)]) ranges[size_t(i)].step = 0;
@@ -391,7 +419,7 @@ int main(int argc, char** argv) {
                 tuner.testLoss(v), secondsSince(t0));
     std::fflush(stdout);
     if (lossOnly) return 0;
-    if (!writeText(outPath, rewriteNumbers(text, tuner.start, v))) {
+    if (!writeText(outPath, rewriteNumbers(text, original, v))) {
         std::fprintf(stderr, "cannot write %s\n", outPath.c_str());
         return 1;
     }
@@ -425,7 +453,7 @@ int main(int argc, char** argv) {
         std::printf("pass %d: training loss %.6f  held-out loss %.6f  %d changed  (%.0f s)\n", pass, best, heldOut,
                     changed, secondsSince(t0));
         std::fflush(stdout);
-        if (!writeText(outPath, rewriteNumbers(text, tuner.start, v))) {
+        if (!writeText(outPath, rewriteNumbers(text, original, v))) {
             std::fprintf(stderr, "cannot write %s\n", outPath.c_str());
             return 1;
         }

@@ -1,6 +1,7 @@
 // The weight-fitting tools through their command lines: tovrik-tune keeps the
 // weights file's layout and writes files the loader reads whole, and
-// tovrik-selfplay records only quiet positions with valid result labels.
+// tovrik-selfplay records only quiet positions with valid result labels
+// (at a fixed depth, so that a loaded machine cannot lose a game on time).
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
@@ -131,7 +132,7 @@ TEST(SelfplayRecord, RecordsQuietPositionsWithResults) {
     const std::string out =
         runCommand(toolBinary("tovrik-selfplay") + " --engine " + shellQuoted(engineBinary()) + " --openings " +
                        shellQuoted(dir.file("openings.epd")) + " --dir " + shellQuoted(dir.path) +
-                       " --time 300 --inc 10 --random-plies 2 --seed 5 --record-skip 4 --record " +
+                       " --depth 3 --random-plies 2 --seed 5 --record-skip 4 --record " +
                        shellQuoted(dir.file("rec.txt")),
                    status);
     ASSERT_EQ(status, 0) << out;
