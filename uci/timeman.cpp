@@ -86,11 +86,17 @@ void allocateTime(Engine& engine, const Position& pos, int wtime, int btime, int
     if (maximum < 400) engine.limits.pollCountdown /= 2;
     // With so little time the clock must be looked at every 1000 nodes, not
     // only at the first check: 10000 nodes can take longer than the whole
-    // move may. Searches that no clock ends keep their interval.
-    const SearchLimits& l = engine.limits;
+    // move may. Under 10 ms (a clock nearly run down) every 300 nodes, first
+    // check included, so that each move costs well under a millisecond and a
+    // sudden-death game lasts. Searches that no clock ends keep their interval.
+    SearchLimits& l = engine.limits;
     bool clockRules = l.mode == ModeTimed || ponder;
     if (((clockRules && maximum < 400) || (l.moveTime > 0 && l.moveTime < 400)) && l.pollInterval > 1000)
-        engine.limits.pollInterval = 1000;
+        l.pollInterval = 1000;
+    if (clockRules && maximum < 10) {
+        if (l.pollCountdown > 300) l.pollCountdown = 300;
+        if (l.pollInterval > 300) l.pollInterval = 300;
+    }
     engine.limits.targetTime = toInt32(target);
     engine.limits.maximumTime = toInt32(maximum);
 }

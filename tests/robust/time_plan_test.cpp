@@ -29,11 +29,12 @@ struct Plan {
 };
 
 Plan plan(int wtime, int winc, int movetime = 0, bool ponder = false, bool infinite = false,
-          int depth = 0) {
+          int depth = 0, int* countdown = nullptr) {
     Engine& e = testEngine();
     e.rateOfPlay = 1;
     setSearchLimits(e, depth, 0, 0, movetime, ponder, infinite);
     allocateTime(e, startPosition(), wtime, 999999, winc, 0, 0, ponder);
+    if (countdown) *countdown = e.limits.pollCountdown;
     return {e.limits.targetTime, e.limits.maximumTime, e.limits.pollInterval};
 }
 
@@ -71,20 +72,24 @@ TEST(ShortClock, CheckIntervalFollowsTheShortestDeadline) {
     struct Case {
         int wtime, movetime;
         bool ponder, infinite;
-        int depth, interval;
+        int depth, interval, countdown;
     } cases[] = {
-        {60000, 0, false, false, 0, 10000},
-        {3000, 0, false, false, 0, 1000},   // maximum 243 ms
-        {1000, 0, true, false, 0, 1000},    // a ponder search may turn timed
-        {0, 100, false, false, 0, 1000},
-        {0, 1000, false, false, 0, 10000},
-        {0, 0, false, true, 0, 10000},      // nothing but "stop" ends it
-        {0, 0, false, false, 5, 10000},     // fixed depth: node counts unchanged
-        {1000, 0, false, false, 5, 10000},  // the clock does not end a depth search
+        {60000, 0, false, false, 0, 10000, 10000},
+        {3000, 0, false, false, 0, 1000, 2500},   // maximum 243 ms
+        {1000, 0, true, false, 0, 1000, 2500},    // a ponder search may turn timed
+        {100, 0, false, false, 0, 300, 300},      // maximum 9 ms: the first check too
+        {30, 0, true, false, 0, 300, 300},
+        {0, 100, false, false, 0, 1000, 2500},
+        {0, 1000, false, false, 0, 10000, 2500},
+        {0, 0, false, true, 0, 10000, 2500},      // nothing but "stop" ends it
+        {0, 0, false, false, 5, 10000, 2500},     // fixed depth: node counts unchanged
+        {1000, 0, false, false, 5, 10000, 2500},  // the clock does not end a depth search
     };
     for (const Case& c : cases) {
-        Plan p = plan(c.wtime, 0, c.movetime, c.ponder, c.infinite, c.depth);
+        int countdown = 0;
+        Plan p = plan(c.wtime, 0, c.movetime, c.ponder, c.infinite, c.depth, &countdown);
         EXPECT_EQ(p.interval, c.interval) << "wtime " << c.wtime << " movetime " << c.movetime;
+        EXPECT_EQ(countdown, c.countdown) << "wtime " << c.wtime << " movetime " << c.movetime;
     }
 }
 

@@ -81,7 +81,7 @@ TEST(TimePlan, AllocationExamples) {
         {1, 60000, 1, false, 53900, 53900, 10000, 10000},  // both at the cap
         {1, 60000, 0, true, 2522, 6774, 10000, 10000},
         {1, 1000, 0, false, 14, 14, 2500, 1000},  // short maximum: checks every 1000 nodes
-        {1, 0, 0, false, 0, 0, 2500, 1000},
+        {1, 0, 0, false, 0, 0, 300, 300},  // no time at all: a check every 300 nodes
     };
     Engine& e = testEngine();
     Position& pos = positionFrom(StartFen);
