@@ -2,6 +2,8 @@
 // ray walk used as the reference for every sliding lookup, and a simple
 // legal-move generator built on it (independent of the engine's generator).
 #pragma once
+#include <gtest/gtest.h>
+
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -13,6 +15,15 @@
 inline void ensureTables() {
     static bool done = (initTables(), true);
     (void)done;
+}
+
+// The position of a FEN the test expects to be accepted.
+inline Position positionFromFen(const char* fen) {
+    ensureTables();
+    Position pos;
+    clearPosition(pos);
+    EXPECT_TRUE(setFromFen(pos, fen)) << fen;
+    return pos;
 }
 
 // "e4" -> 28.

@@ -5,21 +5,9 @@
 
 #include "board_test_util.h"
 
-namespace {
-
-Position fromFen(const char* fen) {
-    ensureTables();
-    Position pos;
-    clearPosition(pos);
-    EXPECT_TRUE(setFromFen(pos, fen)) << fen;
-    return pos;
-}
-
-}  // namespace
-
 TEST(Fen, StartPosition) {
     ScopedTestPst pst;
-    Position pos = fromFen(StartFen);
+    Position pos = positionFromFen(StartFen);
     EXPECT_EQ(pos.material, 0);
     EXPECT_EQ(pos.materialKey, 236195);
     EXPECT_EQ(pos.castleRights, 15);
@@ -37,11 +25,11 @@ TEST(Fen, StartPosition) {
 
 TEST(Fen, KeyParts) {
     const char* placement = "r3k2r/8/8/8/4P3/8/8/R3K2R";
-    Position w = fromFen((std::string(placement) + " w KQkq - 0 1").c_str());
-    Position b = fromFen((std::string(placement) + " b KQkq - 0 1").c_str());
-    Position none = fromFen((std::string(placement) + " w - - 0 1").c_str());
-    Position kOnly = fromFen((std::string(placement) + " w K - 0 1").c_str());
-    Position ep = fromFen((std::string(placement) + " b KQkq e3 0 1").c_str());
+    Position w = positionFromFen((std::string(placement) + " w KQkq - 0 1").c_str());
+    Position b = positionFromFen((std::string(placement) + " b KQkq - 0 1").c_str());
+    Position none = positionFromFen((std::string(placement) + " w - - 0 1").c_str());
+    Position kOnly = positionFromFen((std::string(placement) + " w K - 0 1").c_str());
+    Position ep = positionFromFen((std::string(placement) + " b KQkq e3 0 1").c_str());
     EXPECT_EQ(w.key ^ b.key, SideKey);
     EXPECT_EQ(w.key ^ none.key, CastleKeys[15]);
     EXPECT_EQ(kOnly.key ^ none.key, CastleKeys[WhiteKingSide]);
@@ -52,7 +40,7 @@ TEST(Fen, KeyParts) {
 }
 
 TEST(Fen, OptionalAndIgnoredFields) {
-    Position full = fromFen("4k3/8/8/8/8/8/8/4K2R w K - 99 80");
+    Position full = positionFromFen("4k3/8/8/8/8/8/8/4K2R w K - 99 80");
     EXPECT_EQ(full.fiftyCount, 0);
     struct Case { const char* fen; int rights; };
     const Case cases[] = {
@@ -65,7 +53,7 @@ TEST(Fen, OptionalAndIgnoredFields) {
         {"4k3/8/8/8/8/8/8/4K2R w\r\n", 0},
     };
     for (const Case& c : cases) {
-        Position pos = fromFen(c.fen);
+        Position pos = positionFromFen(c.fen);
         EXPECT_EQ(pos.castleRights, c.rights) << c.fen;
         EXPECT_EQ(pos.key ^ full.key, CastleKeys[c.rights ^ 1]) << c.fen;
     }
@@ -92,7 +80,7 @@ TEST(Fen, ImplausibleRightsAndEnPassantAreDropped) {
         {"4k3/8/8/3pP3/8/8/8/4K3 w - D6 0 1", 0, 0},
     };
     for (const Case& c : cases) {
-        Position pos = fromFen(c.fen);
+        Position pos = positionFromFen(c.fen);
         EXPECT_EQ(pos.castleRights, c.rights) << c.fen;
         EXPECT_EQ(pos.epFile, c.epFile) << c.fen;
         EXPECT_TRUE(positionIsConsistent(pos)) << c.fen;
@@ -140,7 +128,7 @@ TEST(Fen, MalformedTextLeavesThePositionUnchanged) {
 }
 
 TEST(Fen, SideToMoveMayBeInCheck) {
-    Position pos = fromFen("4k2R/8/8/8/8/8/8/4K3 b - - 0 1");
+    Position pos = positionFromFen("4k2R/8/8/8/8/8/8/4K3 b - - 0 1");
     EXPECT_EQ(pos.sideToMove, Black);
 }
 

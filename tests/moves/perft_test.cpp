@@ -1,5 +1,6 @@
 // Leaf counts of the legal move tree for every position of the perft suite,
 // at every depth whose count stays small enough for a unit test.
+#include "board/perft.h"
 #include "moves/moves_test_util.h"
 
 namespace {
@@ -9,21 +10,6 @@ constexpr uint64_t MaxLeaves = 1000000;  // the instrumented build is many times
 #else
 constexpr uint64_t MaxLeaves = 10000000;
 #endif
-
-uint64_t perft(Position& pos, int depth) {
-    MoveList list;
-    list.count = 0;
-    genRootMoves(pos, list);
-    if (depth == 1) return list.count;
-    uint64_t nodes = 0;
-    for (uint32_t i = 0; i < list.count; ++i) {
-        UndoRecord undo;
-        makeMove(pos, list.moves[i], undo);
-        nodes += perft(pos, depth - 1);
-        unmakeMove(pos, list.moves[i], undo);
-    }
-    return nodes;
-}
 
 TEST(Perft, SuiteCountsMatch) {
     const auto& suite = perftSuite();

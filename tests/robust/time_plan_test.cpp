@@ -3,19 +3,11 @@
 #include <gtest/gtest.h>
 
 #include "board/position.h"
+#include "support/test_support.h"
 #include "uci/engine.h"
 #include "uci/timeman.h"
 
 namespace {
-
-Engine& testEngine() {
-    static Engine* engine = [] {
-        Engine* e = startEngine();
-        e->quiet = 1;
-        return e;
-    }();
-    return *engine;
-}
 
 Position& startPosition() {
     static Position pos;

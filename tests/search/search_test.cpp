@@ -20,16 +20,6 @@
 
 namespace {
 
-// One engine for the whole binary, built in the start-up order of the program.
-Engine& testEngine() {
-    static Engine* engine = [] {
-        Engine* e = startEngine();
-        e->quiet = 1;
-        return e;
-    }();
-    return *engine;
-}
-
 // Everything f prints on standard output.
 template <typename F>
 std::string captureStdout(F f) {

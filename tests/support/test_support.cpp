@@ -14,6 +14,8 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "uci/engine.h"
+
 TempDir::TempDir() {
     char templ[] = "/tmp/tovrik-test-XXXXXX";
     char* p = mkdtemp(templ);
@@ -184,4 +186,13 @@ std::string runEngine(const std::string& input, int& exitStatus, int timeoutMs, 
     exitStatus = engine.waitExit(std::max(100, int(std::chrono::duration_cast<std::chrono::milliseconds>(
                                                      deadline - std::chrono::steady_clock::now()).count())));
     return all;
+}
+
+Engine& testEngine() {
+    static Engine* engine = [] {
+        Engine* e = startEngine();
+        e->quiet = 1;
+        return e;
+    }();
+    return *engine;
 }

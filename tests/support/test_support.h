@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+struct Engine;
+
 // A fresh empty directory under /tmp, removed with its content on destruction.
 struct TempDir {
     std::string path;
@@ -48,3 +50,7 @@ struct EngineProcess {
 // everything it printed; exitStatus gets the status (-1: killed on timeout).
 std::string runEngine(const std::string& input, int& exitStatus, int timeoutMs = 20000,
                       const std::string& workDir = "");
+
+// One quiet engine per test binary, built with the program's start-up
+// routine (weights from the working directory, built-in defaults without).
+Engine& testEngine();

@@ -1,0 +1,20 @@
+// Leaf count of the legal move tree.
+#include "board/perft.h"
+
+#include "board/makemove.h"
+#include "board/movegen.h"
+
+uint64_t perft(Position& pos, int depth) {
+    MoveList list;
+    list.count = 0;
+    genRootMoves(pos, list);
+    if (depth <= 1) return depth == 1 ? list.count : 1;
+    uint64_t nodes = 0;
+    for (uint32_t i = 0; i < list.count; ++i) {
+        UndoRecord undo;
+        makeMove(pos, list.moves[i], undo);
+        nodes += perft(pos, depth - 1);
+        unmakeMove(pos, list.moves[i], undo);
+    }
+    return nodes;
+}
