@@ -368,7 +368,7 @@ int main(int argc, char** argv) {
     UciEngine a, b;
     a.path = siblingEngine(argv[0]);
     b.path = "";
-    std::string openings = "/work/shared/data/openings.epd";
+    std::string openings = "data/openings.epd";  // relative to the repository root
     std::string dir;
     int64_t baseMs = 2000, incMs = 50;
     int maxOpenings = 1 << 30;
