@@ -100,7 +100,7 @@ void loadText(EvalParams& params, const char* text, bool writeDump) {
 
 }  // namespace
 
-void parseParameterText(const char* text, NumberList& out) {
+void parseParameterText(const char* text, NumberList& out, NumberSpan* spans) {
     out.count = 0;
     if (!text) return;
     size_t length = std::strlen(text);
@@ -127,7 +127,13 @@ void parseParameterText(const char* text, NumberList& out) {
             return;
         } else if (isDigit(c) || c == '-') {
             // Numbers past the list's capacity are dropped: only the first ones are ever used.
-            if (out.count < MaxParsedNumbers) out.values[out.count++] = readDecimal(text + i);
+            if (out.count < MaxParsedNumbers) {
+                if (spans) {
+                    const size_t n = decimalLength(text + i);
+                    spans[out.count] = {int32_t(i), int32_t(n ? n : 1)};
+                }
+                out.values[out.count++] = readDecimal(text + i);
+            }
         } else {
             std::printf("error...\n");
             return;

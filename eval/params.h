@@ -122,8 +122,14 @@ struct NumberList {
 void loadParameterFile(EvalParams& params);
 // The same from a text already in memory (dump written, tables derived).
 void initParameters(EvalParams& params, const char* text);
+// Where one number of the stream stands in the text: a rewrite of the file
+// replaces exactly these characters. A lone "-" (read as 0) spans one.
+struct NumberSpan {
+    int32_t start, length;
+};
 // Parses the number stream; prints "error...\n" and stops at a bad character.
-void parseParameterText(const char* text, NumberList& out);
+// With spans (room for MaxParsedNumbers), also where each number stands.
+void parseParameterText(const char* text, NumberList& out, NumberSpan* spans = nullptr);
 void assignParameters(EvalParams& params, const NumberList& numbers);
 void buildColourTables(EvalParams& params);
 // The text of the shipped default weights file, compiled in.
