@@ -111,6 +111,21 @@ struct EvalParams {
     int32_t EG_KING_ZONE_PENALTY;
 };
 
+// One weight of the file, in stream order: its name (as the file and the dump
+// spell it), where it lives in EvalParams and how many entries it has, the
+// kind of each raw number it takes (one letter each, see the table), and the
+// expander that turns those numbers into the weight.
+struct WeightSpec {
+    const char* name;
+    uint32_t offset;
+    int32_t count;
+    const char* kinds;
+    void (*expand)(EvalParams& params, int32_t* out, int count, const double* raw);
+};
+// The table of the weights in stream order; it drives the assignment and the dump.
+const WeightSpec* weightSpecs(int& count);
+int rawNumberCount(const WeightSpec& spec);
+
 struct NumberList {
     int32_t count;
     double values[MaxParsedNumbers];

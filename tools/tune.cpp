@@ -75,34 +75,27 @@ struct Range {
     double step, minStep, lo, hi;
 };
 
-// What kind of number each of the 126 is, in file order: c a whole
-// centipawn weight (truncated on assignment), p one that stays positive, n a
-// penalty that stays negative, B and N large ones, 1 a whole weight of at
-// least 1, f a per-rank factor (g one that stays negative) or a share of another table, e a curve
-// exponent, s a multiplier of a small square-table profile or curve, x a small
-// fraction (of a rank scale of 100, or a curve base), W kept as it is (a
-// whole exponent).
-const char KindOf[ParameterCount + 1] =
-    // pawn structure (11 penalties)
-    "nnnnnnnnnnn"
-    // passed pawns: op, eg, unstoppable, 3 blockers, rook pusher, 8 factors
-    "ffBfffcffffffff"
-    // shelter 4, inner/outer, storm-shelter bonus, 2 penalties, chain, storm 5,
-    // inner/outer, second 3
-    "ccccffcnncccccc" "ff" "fff"
-    // attack weights 9, attack curve x y z, ratio, max, min, defender curve x y z
-    "ppppppppp" "sec" "111" "sex"
-    // mobility x y (7 curves), queen nearness x y z (2)
-    "sesesesesesese" "xsWxsW"
-    // rook and queen files and ranks 10, a penalty, trapped and blocked 3
-    "cccccccccc" "n" "NNn"
-    // piece-square shapes
-    "sx" "sx" "ss" "s" "sss" "s" "sx" "ss" "s" "ss" "ss" "ss"
-    // more rook and passed-pawn terms
-    "ccc" "fgn";
+// The kind letter and a readable label of every raw number, from the weight
+// table that the assignment uses.
+struct RawNumber {
+    char kind;
+    std::string label;
+};
+std::vector<RawNumber> rawNumbers() {
+    std::vector<RawNumber> out;
+    int count;
+    const WeightSpec* specs = weightSpecs(count);
+    for (int s = 0; s < count; ++s) {
+        const int n = rawNumberCount(specs[s]);
+        for (int k = 0; k < n; ++k)
+            out.push_back({specs[s].kinds[k], n == 1 ? std::string(specs[s].name)
+                                                     : std::string(specs[s].name) + "." + std::to_string(k)});
+    }
+    return out;
+}
 
-Range rangeOf(int index, double value) {
-    switch (KindOf[index]) {
+Range rangeOf(char kind, double value) {
+    switch (kind) {
         case 'c': return {2, 1, -400, 400};
         case 'p': return {2, 1, 0, 400};
         case 'n': return {2, 1, -400, 0};
@@ -534,12 +527,9 @@ int main(int argc, char** argv) {
     const double scale = tuner.blendTargets(blend);
     if (scale > 0) std::printf("teacher curve: result = sigmoid(%.4f * cp / 400); blend %.2f\n", scale, blend);
 
-    if (std::strlen(KindOf) != size_t(ParameterCount)) {
-        std::fprintf(stderr, "the kind table does not cover the weights\n");
-        return 2;
-    }
+    const std::vector<RawNumber> raw = rawNumbers();
     std::vector<Range> ranges;
-    for (int i = 0; i < ParameterCount; ++i) ranges.push_back(rangeOf(i, v[size_t(i)]));
+    for (int i = 0; i < ParameterCount; ++i) ranges.push_back(rangeOf(raw[size_t(i)].kind, v[size_t(i)]));
     for (const Bound& b : bounds) {
         ranges[size_t(b.index)].lo = b.lo;
         ranges[size_t(b.index)].hi = b.hi;
@@ -665,6 +655,7 @@ int main(int argc, char** argv) {
     }
     for (int i = 0; i < ParameterCount; ++i)
         if (v[size_t(i)] != tuner.start[size_t(i)])
-            std::printf("  %3d: %g -> %g\n", i, tuner.start[size_t(i)], v[size_t(i)]);
+            std::printf("  %3d %-40s %g -> %g\n", i, raw[size_t(i)].label.c_str(), tuner.start[size_t(i)],
+                        v[size_t(i)]);
     return 0;
 }
