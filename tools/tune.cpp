@@ -14,7 +14,7 @@
 //   tovrik-tune [--params FILE] [--out FILE] [--threads N] [--passes N]
 //               [--minutes M] [--holdout PERCENT] [--reg LAMBDA]
 //               [--fixed I,J,...] [--bound I:LO:HI]... [--loss-only]
-//               [--blend B] [--adam STEPS] [--batch N] [--rate R] DATA...
+//               [--blend B] [--adam STEPS] [--batch N] [--rate R] [--sanity] DATA...
 //   tovrik-tune --prepare OUT DATA...   distinct quiet positions of DATA to OUT
 //   tovrik-tune [--params FILE] --scores DATA...   White's evaluation of each
 //
@@ -29,7 +29,9 @@
 // LAMBDA times the mean squared relative change (change over the parameter's
 // first step) so that weights the data hardly sees stay near their starting
 // values. --fixed keeps the listed parameter indices unchanged; --bound keeps
-// parameter I within LO..HI.
+// parameter I within LO..HI. --sanity lists the weights whose sign or order
+// contradicts their meaning, at the end (or of the starting file with
+// --loss-only).
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -314,6 +316,53 @@ std::string rewriteNumbers(const std::string& text, const std::vector<double>& o
     return out;
 }
 
+// The weights whose sign contradicts their name or meaning: a PENALTY above
+// 0, a bonus (a plain weight that is not a storm, shelter or king-attacker
+// term) below 0, a piece's king-attack weight larger against a good shelter than against
+// a bad one, and a MAX_SHELTER_VALUE below the best shelter the table reaches.
+void printSanity(const EvalParams& p, const PawnCache& cache) {
+    int count;
+    const WeightSpec* specs = weightSpecs(count);
+    int flagged = 0;
+    for (int i = 0; i < count; ++i) {
+        const WeightSpec& spec = specs[i];
+        const std::string name = spec.name;
+        const int32_t* field = reinterpret_cast<const int32_t*>(reinterpret_cast<const char*>(&p) + spec.offset);
+        bool plain = rawNumberCount(spec) > 0;
+        for (const char* k = spec.kinds; *k; ++k) plain &= std::strchr("cpfB", *k) != nullptr;
+        const bool penalty = name.find("PENALTY") != std::string::npos;
+        // Shelter lists end in the value of a missing pawn, which may well be below 0.
+        const bool bonus = plain && !penalty && name.find("STORM") == std::string::npos &&
+                           name.find("ATTACKER") == std::string::npos &&
+                           (name.find("SHELTER") == std::string::npos || name.find("BONUS") != std::string::npos);
+        bool wrong = false;
+        for (int j = 0; j < spec.count; ++j) wrong |= penalty ? field[j] > 0 : bonus && field[j] < 0;
+        if (!wrong) continue;
+        ++flagged;
+        std::printf("  sign: %s, a %s, is", spec.name, penalty ? "penalty" : "bonus");
+        for (int j = 0; j < spec.count; ++j) std::printf(" %d", field[j]);
+        std::printf("\n");
+    }
+    const struct { const char* piece; int32_t good, bad; } attacks[] = {
+        {"KNIGHT", p.KNIGHT_ATT_WEIGHT_GS, p.KNIGHT_ATT_WEIGHT_BS},
+        {"BISHOP", p.BISHOP_ATT_WEIGHT_GS, p.BISHOP_ATT_WEIGHT_BS},
+        {"ROOK", p.ROOK_ATT_WEIGHT_GS, p.ROOK_ATT_WEIGHT_BS},
+        {"QUEEN", p.QUEEN_ATT_WEIGHT_GS, p.QUEEN_ATT_WEIGHT_BS},
+    };
+    for (const auto& a : attacks)
+        if (a.good > a.bad) {
+            ++flagged;
+            std::printf("  order: %s_ATT_WEIGHT_GS %d above %s_ATT_WEIGHT_BS %d\n", a.piece, a.good, a.piece, a.bad);
+        }
+    int reach = 0;
+    for (int i = 0; i < 4096; ++i) reach = std::max(reach, int(cache.ShelterTable[i]));
+    if (p.MAX_SHELTER_VALUE < reach) {
+        ++flagged;
+        std::printf("  reach: MAX_SHELTER_VALUE %d below the reachable shelter %d\n", p.MAX_SHELTER_VALUE, reach);
+    }
+    std::printf("sanity: %d weights contradict their meaning\n", flagged);
+}
+
 std::string readText(const char* path) {
     std::string text;
     FILE* f = std::fopen(path, "rb");
@@ -415,7 +464,7 @@ int main(int argc, char** argv) {
     int passes = 100, holdout = 10, adamSteps = 0;
     size_t batch = 200000;
     double minutes = 1e9, lambda = 0, blend = 1.0, rate = 0.5;
-    bool lossOnly = false, scores = false;
+    bool lossOnly = false, scores = false, sanity = false;
     std::vector<bool> fixed(ParameterCount, false);
     struct Bound {
         int index;
@@ -439,6 +488,7 @@ int main(int argc, char** argv) {
         else if (arg == "--rate") rate = std::atof(value), ++i;
         else if (arg == "--prepare") preparePath = value, ++i;
         else if (arg == "--scores") scores = true;
+        else if (arg == "--sanity") sanity = true;
         else if (arg == "--loss-only") lossOnly = true;
         else if (arg == "--bound") {
             Bound b{-1, 0, 0};
@@ -469,7 +519,7 @@ int main(int argc, char** argv) {
                      "usage: tovrik-tune [--params FILE] [--out FILE] [--threads N] [--passes N]\n"
                      "                   [--minutes M] [--holdout PERCENT] [--reg LAMBDA]\n"
                      "                   [--fixed I,J,...] [--bound I:LO:HI]... [--loss-only]\n"
-                     "                   [--blend B] [--adam STEPS] [--batch N] [--rate R] DATA...\n"
+                     "                   [--blend B] [--adam STEPS] [--batch N] [--rate R] [--sanity] DATA...\n"
                      "       tovrik-tune --prepare OUT DATA...\n"
                      "       tovrik-tune [--params FILE] --scores DATA...\n");
         return 2;
@@ -552,7 +602,10 @@ int main(int argc, char** argv) {
     std::printf("K = %.4f  training loss %.6f  held-out loss %.6f (results %.6f)  (%.1f s)\n", tuner.K, best,
                 heldTarget, heldResults, passSeconds);
     std::fflush(stdout);
-    if (lossOnly) return 0;
+    if (lossOnly) {
+        if (sanity) printSanity(*tuner.params, *tuner.workers[0]->cache);
+        return 0;
+    }
     if (!writeText(outPath, rewriteNumbers(text, original, v))) {
         std::fprintf(stderr, "cannot write %s\n", outPath.c_str());
         return 1;
@@ -652,6 +705,10 @@ int main(int argc, char** argv) {
     if (!writeText(outPath, rewriteNumbers(text, original, v))) {
         std::fprintf(stderr, "cannot write %s\n", outPath.c_str());
         return 1;
+    }
+    if (sanity) {
+        tuner.apply(v);
+        printSanity(*tuner.params, *tuner.workers[0]->cache);
     }
     for (int i = 0; i < ParameterCount; ++i)
         if (v[size_t(i)] != tuner.start[size_t(i)])

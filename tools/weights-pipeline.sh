@@ -11,7 +11,7 @@
 # weights-work/ in the repository, which git ignores); nothing there is meant
 # for git. Settings by environment: JOBS (parallel processes, 6), CHUNKS (game
 # chunks, 120, each 3 rounds of the openings with both colours: 354 games),
-# DEPTH (5), SEED (1), TEACHER_NODES (stockfish nodes per position, 20000),
+# DEPTH (5), SEED (1), TEACHER_NODES (stockfish nodes per position, 1500),
 # HOLDOUT (percent, 10), MINUTES (fit time, 30), FASTCHESS (match runner path),
 # TC (10+0.1), MAXGAMES (SPRT cap, 4000).
 set -euo pipefail
@@ -22,7 +22,7 @@ JOBS=${JOBS:-6}
 CHUNKS=${CHUNKS:-120}
 DEPTH=${DEPTH:-5}
 SEED=${SEED:-1}
-TEACHER_NODES=${TEACHER_NODES:-20000}
+TEACHER_NODES=${TEACHER_NODES:-1500}
 HOLDOUT=${HOLDOUT:-10}
 MINUTES=${MINUTES:-30}
 TC=${TC:-10+0.1}
@@ -47,7 +47,9 @@ play_chunk() {
     local k=$1 dir=$OUT/games
     local file=$dir/chunk-$k.txt
     [ -f "$file" ] && return 0
-    local opp=()
+    # Tovrik against itself would play both games of an opening pair alike
+    # (fixed depth, one engine): its opponent plays with the previous weights.
+    local opp=(--opponent-dir "$OUT/prev")
     case $((k % 8)) in
         5) opp=(--opponent /usr/games/toga2 --opponent-option OwnBook=false) ;;
         6) opp=(--opponent /usr/games/glaurung --opponent-option Threads=1 --opponent-option OwnBook=false) ;;
@@ -62,12 +64,82 @@ play_chunk() {
 }
 
 step_games() {
-    mkdir -p "$OUT/games"
+    mkdir -p "$OUT/games" "$OUT/prev"
+    [ -f "$OUT/prev/Parameters.txt" ] || git -C "$ROOT" show "${PREV_WEIGHTS:-bf95a44^}:Parameters.txt" > "$OUT/prev/Parameters.txt"
     log "games: $CHUNKS chunks on $JOBS processes at depth $DEPTH"
     export -f play_chunk log
     export OUT ROOT BUILD DEPTH SEED
     seq 0 $((CHUNKS - 1)) | xargs -P "$JOBS" -I{} bash -c 'play_chunk {}'
     log "games done: $(cat "$OUT"/games/chunk-*.txt | wc -l) positions"
+}
+
+# The distinct quiet positions of one finished chunk of games, then the
+# teacher's scores of them. Equal positions of different chunks are rare
+# (each chunk has its own seed) and are not looked for.
+label_chunk() {
+    local k=$1
+    local out=$OUT/labels/chunk-$k.txt
+    [ -f "$out" ] && return 0
+    "$BUILD/tovrik-tune" --prepare "$OUT/quiet/chunk-$k.txt" "$OUT/games/chunk-$k.txt" > "$OUT/quiet/chunk-$k.log"
+    python3 "$ROOT/tools/label-positions.py" "$OUT/quiet/chunk-$k.txt" "$out" --engine /usr/games/stockfish \
+        --nodes "$TEACHER_NODES" --jobs 1 --block 1000000 > "$OUT/labels/chunk-$k.log" 2>&1
+    rm -rf "$out.blocks"
+    log "labels chunk $k: $(wc -l < "$out") positions"
+}
+
+# Labels every chunk the games step has finished so far (it may run while
+# games are still being played, and again afterwards for the rest).
+step_label() {
+    local t0=$SECONDS
+    mkdir -p "$OUT/quiet" "$OUT/labels"
+    export -f label_chunk log
+    export OUT ROOT BUILD TEACHER_NODES
+    ls "$OUT"/games/ | sed -n 's/^chunk-\([0-9]*\)\.txt$/\1/p' | sort -n |
+        xargs -P "$JOBS" -I{} bash -c 'label_chunk {}'
+    log "labelled: $(cat "$OUT"/labels/chunk-*.txt | wc -l) positions ($(du -ch "$OUT"/labels/chunk-*.txt | tail -1 | cut -f1)) in $((SECONDS - t0)) s"
+}
+
+# One fit for each blend of game result and teacher (BLENDS), each on its
+# share of the processes; the candidate is the one with the lowest held-out
+# loss against the game results.
+step_fit() {
+    local blends=${BLENDS:-0 0.5 1} n=0
+    for b in $blends; do n=$((n + 1)); done
+    local threads=$(( JOBS / n > 0 ? JOBS / n : 1 ))
+    mkdir -p "$OUT/fit"
+    for b in $blends; do
+        [ -f "$OUT/fit/blend-$b.done" ] && continue
+        ( "$BUILD/tovrik-tune" --params "$ROOT/Parameters.txt" --out "$OUT/fit/blend-$b.txt" --threads "$threads" \
+            --holdout "$HOLDOUT" --blend "$b" --adam "${ADAM_STEPS:-150}" --batch "${BATCH:-200000}" \
+            --rate "${RATE:-0.5}" --passes "${PASSES:-0}" --minutes "$MINUTES" --sanity "$OUT"/labels/chunk-*.txt \
+            > "$OUT/fit/blend-$b.log" 2>&1 && touch "$OUT/fit/blend-$b.done" ) &
+    done
+    wait
+    local best="" bestLoss=""
+    for b in $blends; do
+        local loss
+        loss=$(grep '^final:' "$OUT/fit/blend-$b.log" | sed 's/.*results \([0-9.]*\).*/\1/')
+        log "blend $b: held-out loss against the results $loss"
+        if [ -z "$best" ] || awk "BEGIN{exit !($loss < $bestLoss)}"; then best=$b bestLoss=$loss; fi
+    done
+    mkdir -p "$OUT/candidate"
+    cp "$OUT/fit/blend-$best.txt" "$OUT/candidate/Parameters.txt"
+    log "candidate: blend $best ($OUT/candidate/Parameters.txt)"
+}
+
+# SPRT of the candidate against the shipped file: the same binary in two
+# working directories, each reading its own Parameters.txt.
+step_match() {
+    local fastchess=${FASTCHESS:-$(command -v fastchess || echo /root/.cache/fastchess/fastchess/fastchess)}
+    mkdir -p "$OUT/base" "$OUT/match"
+    cp "$ROOT/Parameters.txt" "$OUT/base/Parameters.txt"
+    log "match: $OUT/candidate against $OUT/base at $TC, SPRT elo0 0 elo1 5 alpha 0.05 beta 0.05"
+    "$fastchess" -engine cmd="$BUILD/tovrik" name=candidate dir="$OUT/candidate" \
+        -engine cmd="$BUILD/tovrik" name=base dir="$OUT/base" \
+        -each tc="$TC" option.Hash=16 -openings file="$ROOT/data/openings.epd" format=epd order=random \
+        -repeat -rounds $((MAXGAMES / 2)) -concurrency "$JOBS" \
+        -sprt elo0=0 elo1=5 alpha=0.05 beta=0.05 model=logistic \
+        -pgnout file="$OUT/match/games.pgn" -ratinginterval 20 | tee "$OUT/match/match.log"
 }
 
 step_all() {
