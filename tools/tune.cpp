@@ -595,12 +595,13 @@ int main(int argc, char** argv) {
 
     const auto t0 = std::chrono::steady_clock::now();
     tuner.fitK(v);
+    const auto p0 = std::chrono::steady_clock::now();
     double best = tuner.trainLoss(v);
-    const double passSeconds = secondsSince(t0);
+    const double passSeconds = secondsSince(p0);
     double heldTarget, heldResults;
     tuner.testLoss(v, heldTarget, heldResults);
-    std::printf("K = %.4f  training loss %.6f  held-out loss %.6f (results %.6f)  (%.1f s)\n", tuner.K, best,
-                heldTarget, heldResults, passSeconds);
+    std::printf("K = %.4f  training loss %.6f  held-out loss %.6f (results %.6f)  (%.2f s a pass over the training set)\n",
+                tuner.K, best, heldTarget, heldResults, passSeconds);
     std::fflush(stdout);
     if (lossOnly) {
         if (sanity) printSanity(*tuner.params, *tuner.workers[0]->cache);

@@ -131,15 +131,18 @@ step_fit() {
 # working directories, each reading its own Parameters.txt.
 step_match() {
     local fastchess=${FASTCHESS:-$(command -v fastchess || echo /root/.cache/fastchess/fastchess/fastchess)}
-    mkdir -p "$OUT/base" "$OUT/match"
+    mkdir -p "$OUT/base" "$OUT/match" "$OUT/bin"
     cp "$ROOT/Parameters.txt" "$OUT/base/Parameters.txt"
+    # A copy of the engine, so that a rebuild during the match changes nothing.
+    cp "$BUILD/tovrik" "$OUT/bin/tovrik"
     log "match: $OUT/candidate against $OUT/base at $TC, SPRT elo0 0 elo1 5 alpha 0.05 beta 0.05"
-    "$fastchess" -engine cmd="$BUILD/tovrik" name=candidate dir="$OUT/candidate" \
-        -engine cmd="$BUILD/tovrik" name=base dir="$OUT/base" \
+    "$fastchess" -engine cmd="$OUT/bin/tovrik" name=candidate dir="$OUT/candidate" \
+        -engine cmd="$OUT/bin/tovrik" name=base dir="$OUT/base" \
         -each tc="$TC" option.Hash=16 -openings file="$ROOT/data/openings.epd" format=epd order=random \
         -repeat -rounds $((MAXGAMES / 2)) -concurrency "$JOBS" \
         -sprt elo0=0 elo1=5 alpha=0.05 beta=0.05 model=logistic \
         -pgnout file="$OUT/match/games.pgn" -ratinginterval 20 | tee "$OUT/match/match.log"
+    python3 "$ROOT/tools/pgn-depths.py" "$OUT/match/games.pgn"
 }
 
 step_all() {
