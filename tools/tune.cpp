@@ -644,7 +644,9 @@ int main(int argc, char** argv) {
                 s2[size_t(i)] = beta2 * s2[size_t(i)] + (1 - beta2) * g * g;
                 const double mh = m[size_t(i)] / (1 - std::pow(beta1, step));
                 const double sh = s2[size_t(i)] / (1 - std::pow(beta2, step));
-                const double next = v[size_t(i)] - rate * r.step * mh / (std::sqrt(sh) + eps);
+                // The rate falls linearly to a fifth over the steps, to settle at the end.
+                const double now = rate * (1 - 0.8 * double(step - 1) / double(adamSteps));
+                const double next = v[size_t(i)] - now * r.step * mh / (std::sqrt(sh) + eps);
                 v[size_t(i)] = std::min(r.hi, std::max(r.lo, std::round(next * 1e3) / 1e3));
             }
             from = to;
