@@ -12,8 +12,10 @@
 # for git. Settings by environment: JOBS (parallel processes, 6), CHUNKS (game
 # chunks, 120, each 3 rounds of the openings with both colours: 354 games),
 # DEPTH (5), SEED (1), TEACHER_NODES (stockfish nodes per position, 1500),
-# HOLDOUT (percent, 10), MINUTES (fit time, 30), FASTCHESS (match runner path),
-# TC (10+0.1), MAXGAMES (SPRT cap, 4000).
+# HOLDOUT (percent, 10), MINUTES (time cap of each fit, 30), BLENDS ("0 0.5 1"),
+# SELECT_STEPS (40), SELECT_BATCH (50000), ADAM_STEPS (150), BATCH (100000),
+# RATE (0.5), PASSES (coordinate-walk passes after Adam, 0), FASTCHESS (match
+# runner path), TC (10+0.1), MAXGAMES (SPRT cap, 4000).
 set -euo pipefail
 
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
@@ -99,32 +101,40 @@ step_label() {
     log "labelled: $(cat "$OUT"/labels/chunk-*.txt | wc -l) positions ($(du -ch "$OUT"/labels/chunk-*.txt | tail -1 | cut -f1)) in $((SECONDS - t0)) s"
 }
 
-# One fit for each blend of game result and teacher (BLENDS), each on its
-# share of the processes; the candidate is the one with the lowest held-out
-# loss against the game results.
+# A short fit for each blend of game result and teacher (BLENDS), in
+# parallel on a share of the processes each; the blend with the lowest
+# held-out loss against the game results is then fitted in full on all of
+# them and becomes the candidate.
+fit_one() {
+    local name=$1 blend=$2 threads=$3 steps=$4 batch=$5
+    [ -f "$OUT/fit/$name.done" ] && return 0
+    "$BUILD/tovrik-tune" --params "$ROOT/Parameters.txt" --out "$OUT/fit/$name.txt" --threads "$threads" \
+        --holdout "$HOLDOUT" --blend "$blend" --adam "$steps" --batch "$batch" --rate "${RATE:-0.5}" \
+        --passes "${PASSES:-0}" --minutes "$MINUTES" --sanity "$OUT"/labels/chunk-*.txt > "$OUT/fit/$name.log" 2>&1
+    touch "$OUT/fit/$name.done"
+}
+
 step_fit() {
     local blends=${BLENDS:-0 0.5 1} n=0
     for b in $blends; do n=$((n + 1)); done
     local threads=$(( JOBS / n > 0 ? JOBS / n : 1 ))
     mkdir -p "$OUT/fit"
-    for b in $blends; do
-        [ -f "$OUT/fit/blend-$b.done" ] && continue
-        ( "$BUILD/tovrik-tune" --params "$ROOT/Parameters.txt" --out "$OUT/fit/blend-$b.txt" --threads "$threads" \
-            --holdout "$HOLDOUT" --blend "$b" --adam "${ADAM_STEPS:-150}" --batch "${BATCH:-200000}" \
-            --rate "${RATE:-0.5}" --passes "${PASSES:-0}" --minutes "$MINUTES" --sanity "$OUT"/labels/chunk-*.txt \
-            > "$OUT/fit/blend-$b.log" 2>&1 && touch "$OUT/fit/blend-$b.done" ) &
-    done
+    log "fit: blends $blends, ${SELECT_STEPS:-40} steps each on $threads threads"
+    for b in $blends; do fit_one "select-$b" "$b" "$threads" "${SELECT_STEPS:-40}" "${SELECT_BATCH:-50000}" & done
     wait
     local best="" bestLoss=""
     for b in $blends; do
         local loss
-        loss=$(grep '^final:' "$OUT/fit/blend-$b.log" | sed 's/.*results \([0-9.]*\).*/\1/')
-        log "blend $b: held-out loss against the results $loss"
+        loss=$(grep '^final:' "$OUT/fit/select-$b.log" | sed 's/.*results \([0-9.]*\).*/\1/')
+        log "blend $b: held-out loss against the game results $loss"
         if [ -z "$best" ] || awk "BEGIN{exit !($loss < $bestLoss)}"; then best=$b bestLoss=$loss; fi
     done
+    log "fit: blend $best, ${ADAM_STEPS:-150} steps on $JOBS threads"
+    fit_one "final" "$best" "$JOBS" "${ADAM_STEPS:-150}" "${BATCH:-100000}"
+    grep -v '^  ' "$OUT/fit/final.log" | tail -4
     mkdir -p "$OUT/candidate"
-    cp "$OUT/fit/blend-$best.txt" "$OUT/candidate/Parameters.txt"
-    log "candidate: blend $best ($OUT/candidate/Parameters.txt)"
+    cp "$OUT/fit/final.txt" "$OUT/candidate/Parameters.txt"
+    log "candidate: $OUT/candidate/Parameters.txt"
 }
 
 # SPRT of the candidate against the shipped file: the same binary in two
