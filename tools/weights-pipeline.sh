@@ -146,6 +146,8 @@ step_match() {
     # A copy of the engine, so that a rebuild during the match changes nothing.
     cp "$BUILD/tovrik" "$OUT/bin/tovrik"
     log "match: $OUT/candidate against $OUT/base at $TC, SPRT elo0 0 elo1 5 alpha 0.05 beta 0.05"
+    # The match runner keeps its state file (config.json) in its working directory.
+    cd "$OUT/match"
     "$fastchess" -engine cmd="$OUT/bin/tovrik" name=candidate dir="$OUT/candidate" \
         -engine cmd="$OUT/bin/tovrik" name=base dir="$OUT/base" \
         -each tc="$TC" option.Hash=16 -openings file="$ROOT/data/openings.epd" format=epd order=random \
