@@ -1,0 +1,62 @@
+// Windows platform layer: the millisecond tick counter, unbuffered output,
+// the raw reads on the standard-input handle behind the shared line buffer,
+// and the pending-input test. Standard input is either an anonymous pipe (a
+// GUI started us) or a console (a person typing); each has its own test.
+#define WIN32_LEAN_AND_MEAN
+#include <windows.h>
+
+#include <cstdio>
+
+#include "platform/line_input.h"
+#include "platform/platform.h"
+
+namespace {
+
+// Console input: key presses arrive as events (a key down and a key up for
+// each character), so two or more pending events mean that the person has
+// typed something. The mode is set, and the events queued before it (mouse
+// and window events) discarded, at the first test only: discarding at every
+// test would throw away what is typed during a search.
+bool consoleInputAvailable(HANDLE in, DWORD mode) {
+    static bool prepared = false;
+    if (!prepared) {
+        prepared = true;
+        SetConsoleMode(in, mode & ~DWORD(ENABLE_WINDOW_INPUT | ENABLE_MOUSE_INPUT));
+        FlushConsoleInputBuffer(in);
+    }
+    DWORD events = 0;
+    if (!GetNumberOfConsoleInputEvents(in, &events)) return true;  // the read reports the fault
+    return events >= 2;
+}
+
+}  // namespace
+
+// A pipe whose writer has gone fails with ERROR_BROKEN_PIPE; a file returns
+// 0 bytes at its end; a console returns one line (with "\r\n") at a time,
+// and is asked for a few kilobytes only, as some Windows versions fail
+// console reads into large buffers (a longer line arrives in pieces).
+size_t readStandardInput(char* buffer, size_t size) {
+    HANDLE in = GetStdHandle(STD_INPUT_HANDLE);
+    DWORD mode = 0;
+    if (size > 4096 && GetConsoleMode(in, &mode)) size = 4096;
+    DWORD n = 0;
+    if (!ReadFile(in, buffer, DWORD(size), &n, nullptr)) return 0;
+    return n;
+}
+
+uint32_t tickCount() { return uint32_t(GetTickCount()); }
+
+void initConsole() { setvbuf(stdout, nullptr, _IONBF, 0); }
+
+bool inputAvailable() {
+    if (inputBuffered()) return true;
+    HANDLE in = GetStdHandle(STD_INPUT_HANDLE);
+    DWORD mode = 0;
+    if (GetConsoleMode(in, &mode)) return consoleInputAvailable(in, mode);
+    // A pipe. A failing query (standard input closed, missing, or redirected
+    // from a file) counts as pending: the next read then meets the data or
+    // the end of input, and the engine exits instead of waiting forever.
+    DWORD waiting = 0;
+    if (!PeekNamedPipe(in, nullptr, 0, nullptr, &waiting, nullptr)) return true;
+    return waiting > 0;
+}
