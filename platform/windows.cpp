@@ -12,18 +12,25 @@
 
 namespace {
 
-// Console input: key presses arrive as events (a key down and a key up for
-// each character), so two or more pending events mean that the person has
-// typed something. The mode is set, and the events queued before it (mouse
-// and window events) discarded, at the first test only: discarding at every
-// test would throw away what is typed during a search.
-bool consoleInputAvailable(HANDLE in, DWORD mode) {
+// A console is set up once, before the first read or test of standard input:
+// mouse and window events are switched off, and the events queued before
+// the engine started (the key release of the Enter that started it) are
+// discarded. Discarding at every test instead would throw away what is
+// typed during a search, and discarding at the first test would throw away
+// what was typed after the first "go".
+void prepareConsole(HANDLE in) {
     static bool prepared = false;
-    if (!prepared) {
-        prepared = true;
-        SetConsoleMode(in, mode & ~DWORD(ENABLE_WINDOW_INPUT | ENABLE_MOUSE_INPUT));
-        FlushConsoleInputBuffer(in);
-    }
+    if (prepared) return;
+    prepared = true;
+    DWORD mode = 0;
+    if (!GetConsoleMode(in, &mode)) return;
+    SetConsoleMode(in, mode & ~DWORD(ENABLE_WINDOW_INPUT | ENABLE_MOUSE_INPUT));
+    FlushConsoleInputBuffer(in);
+}
+
+// Key presses arrive as events, a key down and a key up for each character,
+// so two or more pending events mean that the person has typed something.
+bool consoleInputAvailable(HANDLE in) {
     DWORD events = 0;
     if (!GetNumberOfConsoleInputEvents(in, &events)) return true;  // the read reports the fault
     return events >= 2;
@@ -37,6 +44,7 @@ bool consoleInputAvailable(HANDLE in, DWORD mode) {
 // console reads into large buffers (a longer line arrives in pieces).
 size_t readStandardInput(char* buffer, size_t size) {
     HANDLE in = GetStdHandle(STD_INPUT_HANDLE);
+    prepareConsole(in);
     DWORD mode = 0;
     if (size > 4096 && GetConsoleMode(in, &mode)) size = 4096;
     DWORD n = 0;
@@ -51,8 +59,9 @@ void initConsole() { setvbuf(stdout, nullptr, _IONBF, 0); }
 bool inputAvailable() {
     if (inputBuffered()) return true;
     HANDLE in = GetStdHandle(STD_INPUT_HANDLE);
+    prepareConsole(in);
     DWORD mode = 0;
-    if (GetConsoleMode(in, &mode)) return consoleInputAvailable(in, mode);
+    if (GetConsoleMode(in, &mode)) return consoleInputAvailable(in);
     // A pipe. A failing query (standard input closed, missing, or redirected
     // from a file) counts as pending: the next read then meets the data or
     // the end of input, and the engine exits instead of waiting forever.

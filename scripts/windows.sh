@@ -8,7 +8,9 @@
 #   - tovrik-perft.exe passes data/perft.epd up to a depth limit
 #     (TOVRIK_WINDOWS_PERFT_DEPTH, default 5: the emulator is slower);
 #   - the pipe driver starts the engine as a Windows GUI does and checks its
-#     UCI answers.
+#     UCI answers;
+#   - the engine on a console (wine gives it one on a pseudo-terminal made
+#     by script(1)) answers what is typed while it is idle and during a search.
 # The 32-bit programs need wine32 (the i386 architecture); where the machine
 # does not allow it, they are built but not run, and the script says so.
 set -euo pipefail
@@ -22,8 +24,14 @@ limit=900
 
 sudo=""
 [ "$(id -u)" -ne 0 ] && sudo="sudo"
+mkdir -p build-win64
+apt_log=build-win64/apt.log
+# Quiet unless it fails; another apt-get may hold the lock for a while.
 apt_get() {
-    DEBIAN_FRONTEND=noninteractive $sudo apt-get -o DPkg::Lock::Timeout=600 -qq "$@"
+    if ! DEBIAN_FRONTEND=noninteractive $sudo apt-get -o DPkg::Lock::Timeout=600 -qq "$@" >>"$apt_log" 2>&1; then
+        tail -20 "$apt_log"
+        return 1
+    fi
 }
 
 missing=()
@@ -49,15 +57,20 @@ build() {
     local dir=$1
     shift
     echo "=== build $dir $*"
-    cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=Release "$@" >/dev/null
+    cmake --no-warn-unused-cli -S . -B "$dir" -DCMAKE_BUILD_TYPE=Release "$@" >/dev/null
     cmake --build "$dir" -j"$jobs" "${targets[@]}"
 }
 targets=(--target tovrik tovrik-bench tovrik-perft tovrik-pipetest)
 build build-win64 -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-x86_64.cmake
 build build-win32 -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-i686.cmake
-# The Linux reference (already built when called from scripts/test.sh).
-targets=(--target tovrik-bench)
-build build
+# The Linux reference: scripts/test.sh has built it before; on its own this
+# script builds one without the unit tests.
+linux=build
+if [ ! -x build/tovrik-bench ]; then
+    linux=build-winref
+    targets=(--target tovrik-bench)
+    build "$linux" -DTOVRIK_TESTS=OFF
+fi
 
 # A private wine prefix, made afresh when wine32 came or went since the last
 # run (a prefix made without it cannot run 32-bit programs).
@@ -90,7 +103,7 @@ run_in() {
 signature() { tr -d '\r' | grep '^Nodes searched'; }
 
 echo "=== Linux reference"
-ref_sig=$(run_in build/windows-ref ../tovrik-bench | signature)
+ref_sig=$(run_in "$linux/windows-ref" ../tovrik-bench | signature)
 echo "Linux:  $ref_sig"
 
 failed=0
@@ -104,8 +117,10 @@ check_set() {
         echo "FAIL: the $name bench signature differs from the Linux one"
         failed=1
     fi
-    if ! diff <(tr -d '\r' <"$dir/run/PERSON INIT.txt") "build/windows-ref/PERSON INIT.txt" >/dev/null; then
-        echo "FAIL: the $name dump of weights and tables differs from the Linux one"
+    if diff <(tr -d '\r' <"$dir/run/PERSON INIT.txt") "$linux/windows-ref/PERSON INIT.txt" >/dev/null; then
+        echo "$name: the dump of weights and derived tables equals the Linux one"
+    else
+        echo "FAIL: the $name dump of weights and derived tables differs from the Linux one"
         failed=1
     fi
     echo "--- perft to depth $perft_depth"
@@ -118,6 +133,67 @@ check_set() {
     if ! (cd "$dir" && timeout "$limit" wine ./tovrik-pipetest.exe "$engine" </dev/null | tr -d '\r'); then
         echo "FAIL: $name pipe driver"
         failed=1
+    fi
+    console_check "$dir" "$engine" "$name"
+}
+
+# The engine on a console, typed to through script(1): what wine prints
+# there carries terminal codes and draws some blanks as cursor moves, so the
+# output is matched with both removed.
+console_check() {
+    local dir=$1 engine=$2 name=$3
+    echo "--- console"
+    local out="$dir/console/screen.txt"
+    run_in "$dir/console" true
+    coproc CONSOLE { cd "$dir/console" && exec timeout "$limit" script -qfec "wine ../$engine" /dev/null >screen.txt 2>&1; }
+    local to_console=${CONSOLE[1]} pid=$CONSOLE_PID
+    type_line() { printf '%s\r' "$1" >&"$to_console"; }
+    # Counts the lines of the screen that show the text.
+    seen() { sed 's/\x1b\[[0-9;?]*[A-Za-z]//g' "$out" | tr -d ' \r' | grep -c "$1" || true; }
+    # Waits until the screen shows the text at least count times.
+    shows() {
+        local text=$1 count=$2 deadline=$((SECONDS + 120))
+        while [ "$SECONDS" -lt "$deadline" ]; do
+            [ "$(seen "$text")" -ge "$count" ] && return 0
+            sleep 0.2
+        done
+        echo "FAIL: $name console: no '$text' ($3)"
+        failed=1
+        return 1
+    }
+    # What is typed before the engine has set its console up is discarded
+    # with the events queued before it started, as on Windows: ask until it
+    # answers.
+    started() {
+        local deadline=$((SECONDS + 120))
+        while [ "$SECONDS" -lt "$deadline" ]; do
+            type_line isready
+            sleep 2
+            [ "$(seen readyok)" -ge 1 ] && return 0
+        done
+        echo "FAIL: $name console: no readyok to isready"
+        failed=1
+        return 1
+    }
+    local ok=no
+    {
+        started && local ready=$(seen readyok) &&
+            type_line uci && shows uciok 1 "uci" &&
+            type_line "position startpos" && type_line "go infinite" && shows infodepth3 1 "go infinite" &&
+            type_line isready && shows readyok $((ready + 1)) "isready typed during a search" &&
+            type_line stop && shows bestmove 1 "stop typed during a search" &&
+            printf 'go infinite\risready\r' >&"$to_console" && shows readyok $((ready + 2)) "isready typed along with go" &&
+            type_line stop && shows bestmove 2 "the second stop" &&
+            type_line quit && ok=yes
+    } || true
+    # After a failure the engine may still be searching: end it.
+    [ "$ok" = yes ] || kill "$pid" 2>/dev/null || true
+    exec {to_console}>&-
+    if ! wait "$pid"; then
+        [ "$ok" = yes ] && echo "FAIL: $name console: quit did not end the engine with status 0"
+        failed=1
+    elif [ "$ok" = yes ]; then
+        echo "$name console: uci, go infinite, isready and stop typed during searches, quit: answered"
     fi
 }
 
