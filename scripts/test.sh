@@ -53,4 +53,5 @@ if [ "$sig64" != "$sig32" ]; then
     echo "bench signatures differ between the 64-bit and the 32-bit build"
     exit 1
 fi
+scripts/windows.sh  # the Windows builds under wine
 echo "all builds passed"
