@@ -1,4 +1,4 @@
-// Windows platform layer: the millisecond tick counter, unbuffered output,
+// Windows platform layer: the millisecond clock, unbuffered output,
 // the raw reads on the standard-input handle behind the shared line buffer,
 // and the pending-input test. Standard input is either an anonymous pipe (a
 // GUI started us) or a console (a person typing); each has its own test.
@@ -52,7 +52,19 @@ size_t readStandardInput(char* buffer, size_t size) {
     return n;
 }
 
-uint32_t tickCount() { return uint32_t(GetTickCount()); }
+// The performance counter rather than GetTickCount, which moves in steps of
+// about 16 ms: too coarse for the clock checks of a very short time limit.
+uint32_t tickCount() {
+    static const int64_t frequency = [] {
+        LARGE_INTEGER f;
+        QueryPerformanceFrequency(&f);
+        return int64_t(f.QuadPart);
+    }();
+    LARGE_INTEGER now;
+    QueryPerformanceCounter(&now);
+    int64_t t = now.QuadPart;
+    return uint32_t(t / frequency * 1000 + t % frequency * 1000 / frequency);
+}
 
 void initConsole() { setvbuf(stdout, nullptr, _IONBF, 0); }
 

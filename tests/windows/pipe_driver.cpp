@@ -200,6 +200,22 @@ const char* checkGoDepth(Child& c) {
     return exitsCleanly(c) ? nullptr : "quit did not end the engine with status 0";
 }
 
+// Searches bounded by the clock end by themselves, on the engine's own clock.
+const char* checkTimed(Child& c) {
+    send(c, "uci\nisready\n");
+    if (!expect(c, "readyok", StartLimit)) return "no readyok";
+    send(c, "position startpos\ngo movetime 300\n");
+    std::vector<std::string> seen;
+    if (!expect(c, "bestmove", seen)) return "no bestmove after go movetime";
+    if (!wellFormedBestMove(seen.back())) return "malformed bestmove";
+    send(c, "position startpos moves e2e4 c7c5\ngo wtime 2000 btime 2000 winc 10 binc 10\n");
+    seen.clear();
+    if (!expect(c, "bestmove", seen)) return "no bestmove after go wtime";
+    if (!wellFormedBestMove(seen.back())) return "malformed bestmove";
+    send(c, "quit\n");
+    return exitsCleanly(c) ? nullptr : "quit did not end the engine with status 0";
+}
+
 const char* checkInfiniteStop(Child& c) {
     send(c, "uci\nisready\n");
     if (!expect(c, "readyok", StartLimit)) return "no readyok";
@@ -293,6 +309,7 @@ struct NamedCheck {
 const NamedCheck Checks[] = {
     {"uci, isready, quit", checkUci},
     {"position and go depth", checkGoDepth},
+    {"go movetime, go wtime", checkTimed},
     {"go infinite, isready, stop", checkInfiniteStop},
     {"stop and isready in the same write as go", checkStopAtOnce},
     {"go ponder, ponderhit", checkPonderHit},
