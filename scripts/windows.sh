@@ -45,11 +45,17 @@ if [ ${#missing[@]} -gt 0 ]; then
 fi
 if ! dpkg -s wine32:i386 >/dev/null 2>&1; then
     echo "Installing wine32 for the 32-bit programs"
-    if { dpkg --print-foreign-architectures | grep -qx i386 || $sudo dpkg --add-architecture i386; } &&
-        apt_get update && apt_get install -y --no-install-recommends wine32:i386; then
-        :
-    else
+    added_i386=no
+    if ! dpkg --print-foreign-architectures | grep -qx i386; then
+        $sudo dpkg --add-architecture i386 && added_i386=yes
+    fi
+    if ! { dpkg --print-foreign-architectures | grep -qx i386 &&
+        apt_get update && apt_get install -y --no-install-recommends wine32:i386; }; then
         echo "wine32 could not be installed"
+        # Leave the package lists as they were, so that later updates work.
+        if [ "$added_i386" = yes ]; then
+            $sudo dpkg --remove-architecture i386 && apt_get update || true
+        fi
     fi
 fi
 
