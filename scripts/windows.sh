@@ -69,10 +69,13 @@ build() {
 targets=(--target tovrik tovrik-bench tovrik-perft tovrik-pipetest)
 build build-win64 -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-x86_64.cmake
 build build-win32 -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-i686.cmake
-# The Linux reference: scripts/test.sh has built it before; on its own this
-# script builds one without the unit tests.
-linux=build
-if [ ! -x build/tovrik-bench ]; then
+# The Linux reference: the build folder of scripts/test.sh, brought up to
+# date; without one, a folder of its own without the unit tests.
+if [ -f build/CMakeCache.txt ]; then
+    linux=build
+    echo "=== build $linux (bench)"
+    cmake --build "$linux" -j"$jobs" --target tovrik-bench
+else
     linux=build-winref
     targets=(--target tovrik-bench)
     build "$linux" -DTOVRIK_TESTS=OFF
@@ -130,7 +133,9 @@ check_set() {
         failed=1
     fi
     echo "--- perft to depth $perft_depth"
-    if ! timeout "$limit" wine "$dir/tovrik-perft.exe" data/perft.epd "$perft_depth" </dev/null | tr -d '\r' | tail -3; then
+    # Its count line is reworded: the test command's closing lines are ctest's.
+    if ! timeout "$limit" wine "$dir/tovrik-perft.exe" data/perft.epd "$perft_depth" </dev/null | tr -d '\r' |
+        sed 's/^\([0-9]*\) passed, \([0-9]*\) failed$/\1 positions right, \2 wrong/' | tail -4; then
         echo "FAIL: $name perft"
         failed=1
     fi
