@@ -1,6 +1,8 @@
 // Setting the position from FEN text. The text is parsed into a scratch
 // record and only copied over the position once it describes a position the
-// engine can play from; anything else leaves the position untouched.
+// engine can play from: placement, kings, men and promotions that a game can
+// have, and no check that a game cannot reach. Anything else leaves the
+// position untouched and names what is wrong.
 #include <cstddef>
 #include <cstring>
 
