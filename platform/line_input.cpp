@@ -20,7 +20,7 @@ bool fillInput() {
     if (inputStart == inputEnd) inputStart = inputEnd = 0;
     if (inputEnd == sizeof inputBuffer) {
         // Only reached with an unused partial line filling the whole buffer:
-        // move it to the front (the caller hands it out in pieces anyway).
+        // move it to the front (the caller cuts the line short anyway).
         memmove(inputBuffer, inputBuffer + inputStart, inputEnd - inputStart);
         inputEnd -= inputStart;
         inputStart = 0;
@@ -57,8 +57,21 @@ bool readLine(char* buffer, size_t size) {
             }
             buffer[out++] = c;
         }
-        if (out == size - 1) break;  // an overlong line is handed out in pieces
+        if (out == size - 1) break;
     }
     buffer[out] = 0;
+    // An overlong line is handed out cut short; its tail is thrown away, so
+    // that it can never run as a command of its own.
+    if (out == size - 1) {
+        for (;;) {
+            if (inputStart == inputEnd && !fillInput()) break;
+            const char* lf = static_cast<const char*>(memchr(inputBuffer + inputStart, '\n', inputEnd - inputStart));
+            if (lf) {
+                inputStart = size_t(lf - inputBuffer) + 1;
+                break;
+            }
+            inputStart = inputEnd;
+        }
+    }
     return true;
 }

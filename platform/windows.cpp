@@ -41,7 +41,7 @@ bool consoleInputAvailable(HANDLE in) {
 // A pipe whose writer has gone fails with ERROR_BROKEN_PIPE; a file returns
 // 0 bytes at its end; a console returns one line (with "\r\n") at a time,
 // and is asked for a few kilobytes only, as some Windows versions fail
-// console reads into large buffers (a longer line arrives in pieces).
+// console reads into large buffers (a longer line takes several reads).
 size_t readStandardInput(char* buffer, size_t size) {
     HANDLE in = GetStdHandle(STD_INPUT_HANDLE);
     prepareConsole(in);
