@@ -51,7 +51,6 @@ void setSearchLimits(Engine& engine, int depth, int nodes, int mate, int movetim
     engine.mateIterations = 0;
     engine.seldepth = 0;
     engine.lastBestScore = 0;
-    engine.pendingStop = 0;
     for (int i = 0; i < 64; ++i) engine.bestMoveChanges[i] = -1;
     engine.stack->ply[1].lazyLow = -ScoreInfinite;
     engine.stack->ply[1].lazyHigh = ScoreInfinite;
@@ -106,15 +105,18 @@ void checkLimits(Engine& engine) {
     engine.lastTick = tickCount();
     int32_t elapsed = elapsedMs(engine);
     periodicReport(engine);
-    if (engine.pendingStop && l.iteration > 1) l.mode = ModeStopped;
+    // The hard limits end any iteration, the first included: a first
+    // iteration can grow to hundreds of thousands of nodes (quiescence with
+    // checks), and a reply after the deadline loses the game. The root then
+    // answers with what it has (see rootSearch).
     if (l.mode == ModeTimed) {
-        if (l.iteration > 1 && elapsed >= l.maximumTime) l.mode = ModeStopped;
+        if (elapsed >= l.maximumTime) l.mode = ModeStopped;
         if (l.iteration > 3 && int64_t(elapsed) >= int64_t(l.targetTime) + l.extraTime &&
             engine.zeroWindow && !engine.researching)
             l.mode = ModeStopped;
     } else {
-        if (l.moveTime != 0 && l.iteration > 1 && elapsed >= l.moveTime) l.mode = ModeStopped;
-        if (l.nodeLimit != 0 && l.iteration > 2 && int64_t(l.nodeCount) >= l.nodeLimit)
+        if (l.moveTime != 0 && elapsed >= l.moveTime) l.mode = ModeStopped;
+        if (l.nodeLimit != 0 && l.iteration != 2 && int64_t(l.nodeCount) >= l.nodeLimit)
             l.mode = ModeStopped;
     }
 }
@@ -149,16 +151,15 @@ void pollInput(Engine& engine) {
     // Once a stop has been read, whatever follows it ("position", "go" of the
     // next move, sent at once by a GUI whose ponder move was wrong) is the
     // command loop's to read after the reply: reading it here would drop it.
-    if (engine.limits.mode == ModeStopped || engine.pendingStop) return;
+    if (engine.limits.mode == ModeStopped) return;
     if (!inputAvailable()) return;
     char line[512];
     if (!readLine(line, sizeof line) || strstr(line, "quit")) exit(0);
     SearchLimits& l = engine.limits;
     if (strstr(line, "stop")) {
-        // Iteration 1 always completes, so that there is a move to report;
-        // the stop is kept and honoured as soon as it has.
-        if (l.iteration > 1) l.mode = ModeStopped;
-        else engine.pendingStop = 1;
+        // In any iteration: the GUI wants the move now, and the root always
+        // has one to give (see rootSearch).
+        l.mode = ModeStopped;
     } else if (strstr(line, "ponderhit")) {
         // A search that is already stopping stays stopped.
         if (l.mode != ModeStopped) l.mode = ModeTimed;
