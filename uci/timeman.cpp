@@ -16,6 +16,13 @@ namespace {
 
 constexpr double RateFactor[3] = {0.045, 0.034, 0.024};
 
+// Sudden death (no increment, no movestogo): every reply costs a little
+// beyond what the search spends (reading the position, the first nodes
+// before a check, the pipes and the GUI), and only this clock pays for all
+// the moves still to come. The plan keeps this much of the clock for those
+// costs.
+constexpr double SuddenDeathReserveMs = 100;
+
 // Real to integer, truncating toward zero, without leaving the 32-bit range.
 int32_t toInt32(double v) {
     if (v >= 2147483647.0) return INT32_MAX;
@@ -80,6 +87,15 @@ void allocateTime(Engine& engine, const Position& pos, int wtime, int btime, int
     if (ponder) target *= 1.3;
     if (target > cap) target = cap;
     if (maximum > cap) maximum = cap;
+    // No move reaches into the sudden-death reserve: the maximum is the usual
+    // share of what lies above it, so it falls towards zero as the clock
+    // nears the reserve, which a normal game never reaches. The shares are
+    // those of the plan itself, so larger clocks keep their times.
+    if (inc <= 0 && movestogo <= 0) {
+        double above = t - SuddenDeathReserveMs;
+        double share = above > 0 ? above / (8 * f * n + (1 - 8 * f)) : 0;
+        if (maximum > share) maximum = share;
+    }
     if (target > maximum) target = maximum;
     if (maximum < 800) engine.limits.pollCountdown /= 2;
     if (maximum < 400) engine.limits.pollCountdown /= 2;
