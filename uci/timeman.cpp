@@ -132,6 +132,10 @@ void checkLimits(Engine& engine) {
             l.mode = ModeStopped;
     } else {
         if (l.moveTime != 0 && elapsed >= l.moveTime) l.mode = ModeStopped;
+        // A node limit still lets the second iteration finish, as it always
+        // has, once the first has: its one-ply result costs a few thousand
+        // nodes (about 3000 at most over the reply-time positions), where a
+        // first iteration can cost millions.
         if (l.nodeLimit != 0 && l.iteration != 2 && int64_t(l.nodeCount) >= l.nodeLimit)
             l.mode = ModeStopped;
     }
