@@ -10,6 +10,7 @@
 #include <string>
 
 #include "eval/derived.h"
+#include "eval/params_path.h"
 
 const char* defaultParameterText() {
     return
@@ -335,7 +336,7 @@ void assignParameters(EvalParams& p, const NumberList& numbers) {
 void initParameters(EvalParams& params, const char* text) { loadText(params, text, true); }
 
 void loadParameterFile(EvalParams& params) {
-    FILE* in = std::fopen("Parameters.txt", "r");
+    FILE* in = std::fopen(locateParameterFile().c_str(), "r");
     if (!in) {
         std::printf("Error. Tovrik.exe and Parameters.txt should be in one folder\n");
         // Without a file the shipped weights are used, but nothing is dumped.

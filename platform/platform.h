@@ -4,6 +4,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 // Milliseconds from an arbitrary origin; never runs backwards.
 uint32_t tickCount();
@@ -15,3 +16,6 @@ bool inputAvailable();
 // (a carriage return before it is dropped); a longer line arrives in pieces.
 // Returns false at the end of input.
 bool readLine(char* buffer, size_t size);
+// Full path of the running executable ("" when the system cannot tell);
+// used to find the files installed beside or above it.
+std::string executablePath();

@@ -1,11 +1,17 @@
-// POSIX platform layer: monotonic millisecond clock, unbuffered output, and
+// POSIX platform layer: monotonic millisecond clock, unbuffered output,
 // line input on descriptor 0 through a buffer of our own, so that the
-// pending-input test sees everything that has been read but not yet used.
+// pending-input test sees everything that has been read but not yet used,
+// and the executable's own path.
 #include <poll.h>
 #include <time.h>
 #include <unistd.h>
+#if defined(__APPLE__)
+#include <mach-o/dyld.h>
+#endif
 
 #include <cerrno>
+#include <climits>
+#include <cstdlib>
 #include <cstdio>
 #include <cstring>
 
@@ -84,4 +90,28 @@ bool readLine(char* buffer, size_t size) {
     }
     buffer[out] = 0;
     return true;
+}
+
+std::string executablePath() {
+    char path[PATH_MAX];
+#if defined(__APPLE__)
+    uint32_t size = sizeof path;
+    if (_NSGetExecutablePath(path, &size) == 0) {
+        char resolved[PATH_MAX];
+        if (realpath(path, resolved)) return resolved;
+        return path;
+    }
+#else
+    // Linux names the running image here, and so do the BSDs with their
+    // Linux-compatible /proc; readlink does not terminate what it writes.
+    const char* const links[] = {"/proc/self/exe", "/proc/curproc/exe", "/proc/curproc/file"};
+    for (const char* link : links) {
+        ssize_t n = readlink(link, path, sizeof path - 1);
+        if (n > 0) {
+            path[n] = 0;
+            return path;
+        }
+    }
+#endif
+    return "";
 }

@@ -1,0 +1,45 @@
+// Choosing the weights file. A GUI often starts the engine in a folder of
+// its own choosing, so besides the working directory (the traditional place)
+// the file is looked for where a copy or an installation puts it.
+#include "eval/params_path.h"
+
+#include <sys/stat.h>
+
+#include <cstdio>
+
+#include "platform/platform.h"
+
+namespace {
+
+const char* const FileName = "Parameters.txt";
+
+bool isReadableFile(const std::string& path) {
+    struct stat info;
+    if (stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return false;
+    FILE* f = std::fopen(path.c_str(), "r");
+    if (!f) return false;
+    std::fclose(f);
+    return true;
+}
+
+}  // namespace
+
+std::string parameterFileFor(const std::string& executable) {
+    if (isReadableFile(FileName)) return FileName;
+    const size_t slash = executable.find_last_of("/\\");
+    if (slash == std::string::npos) return "";
+    const std::string folder = executable.substr(0, slash + 1);  // with its separator
+    if (isReadableFile(folder + FileName)) return folder + FileName;
+    // An installation keeps the executable in PREFIX/bin and the data in
+    // PREFIX/share/tovrik.
+    const size_t parent = slash == 0 ? std::string::npos : executable.find_last_of("/\\", slash - 1);
+    if (parent == std::string::npos) return "";
+    const std::string installed = executable.substr(0, parent + 1) + "share/tovrik/" + FileName;
+    return isReadableFile(installed) ? installed : "";
+}
+
+std::string locateParameterFile() {
+    const std::string path = parameterFileFor(executablePath());
+    if (!path.empty() && path != FileName) std::printf("info string weights file %s\n", path.c_str());
+    return path;
+}
