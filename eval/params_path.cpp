@@ -22,8 +22,6 @@ bool isReadableFile(const std::string& path) {
     return true;
 }
 
-}  // namespace
-
 std::string parameterFileFor(const std::string& executable) {
     if (isReadableFile(FileName)) return FileName;
     const size_t slash = executable.find_last_of("/\\");
@@ -37,6 +35,8 @@ std::string parameterFileFor(const std::string& executable) {
     const std::string installed = executable.substr(0, parent + 1) + "share/tovrik/" + FileName;
     return isReadableFile(installed) ? installed : "";
 }
+
+}  // namespace
 
 std::string locateParameterFile() {
     const std::string path = parameterFileFor(executablePath());

@@ -9,5 +9,3 @@
 // Any but the first is announced with an info string naming it. "" when
 // there is none.
 std::string locateParameterFile();
-// The same search for a given executable path, without output.
-std::string parameterFileFor(const std::string& executable);
