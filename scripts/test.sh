@@ -45,7 +45,7 @@ run_tests() {
     local dir=$1
     shift
     echo "=== tests $dir $*"
-    ctest --test-dir "$dir" --output-on-failure -j"$jobs" --timeout 1200 "$@"
+    ctest --test-dir "$dir" --output-on-failure --no-tests=error -j"$jobs" --timeout 1200 "$@"
 }
 
 release_builds() {
