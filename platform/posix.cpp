@@ -1,17 +1,11 @@
-// POSIX platform layer: monotonic millisecond clock, unbuffered output,
+// POSIX platform layer: monotonic millisecond clock, unbuffered output, and
 // line input on descriptor 0 through a buffer of our own, so that the
-// pending-input test sees everything that has been read but not yet used,
-// and the executable's own path.
+// pending-input test sees everything that has been read but not yet used.
 #include <poll.h>
 #include <time.h>
 #include <unistd.h>
-#if defined(__APPLE__)
-#include <mach-o/dyld.h>
-#endif
 
 #include <cerrno>
-#include <climits>
-#include <cstdlib>
 #include <cstdio>
 #include <cstring>
 
@@ -92,26 +86,18 @@ bool readLine(char* buffer, size_t size) {
     return true;
 }
 
+// Linux names the running image in /proc/self/exe, the BSDs (with their
+// /proc mounted) under /proc/curproc; elsewhere the path stays unknown and
+// only the working directory is searched for files.
 std::string executablePath() {
-    char path[PATH_MAX];
-#if defined(__APPLE__)
-    uint32_t size = sizeof path;
-    if (_NSGetExecutablePath(path, &size) == 0) {
-        char resolved[PATH_MAX];
-        if (realpath(path, resolved)) return resolved;
-        return path;
-    }
-#else
-    // Linux names the running image here, and so do the BSDs with their
-    // Linux-compatible /proc; readlink does not terminate what it writes.
     const char* const links[] = {"/proc/self/exe", "/proc/curproc/exe", "/proc/curproc/file"};
+    char path[4096];
     for (const char* link : links) {
-        ssize_t n = readlink(link, path, sizeof path - 1);
+        const ssize_t n = readlink(link, path, sizeof path - 1);  // does not terminate
         if (n > 0) {
             path[n] = 0;
             return path;
         }
     }
-#endif
     return "";
 }

@@ -79,12 +79,8 @@ std::string runCommand(const std::string& command, int& status) {
 
 std::string shellQuoted(const std::string& s) { return "'" + s + "'"; }
 
-EngineProcess::EngineProcess(const std::string& workDir, const std::vector<std::string>& command) {
-    // Built before the fork: the child only execs.
-    std::vector<const char*> argv;
-    for (const std::string& word : command) argv.push_back(word.c_str());
-    if (argv.empty()) argv.push_back(TOVRIK_BINARY);
-    argv.push_back(nullptr);
+EngineProcess::EngineProcess(const std::string& workDir, const std::string& program) {
+    const std::string path = program.empty() ? std::string(TOVRIK_BINARY) : program;
     int in[2], out[2];
     if (pipe(in) != 0 || pipe(out) != 0) throw std::runtime_error("pipe failed");
     signal(SIGPIPE, SIG_IGN);
@@ -95,7 +91,7 @@ EngineProcess::EngineProcess(const std::string& workDir, const std::vector<std::
         close(in[0]); close(in[1]); close(out[0]); close(out[1]);
         std::string dir = workDir.empty() ? std::string(TOVRIK_SOURCE_DIR) : workDir;
         if (chdir(dir.c_str()) != 0) _exit(126);
-        execvp(argv[0], const_cast<char* const*>(argv.data()));
+        execl(path.c_str(), path.c_str(), (char*)nullptr);
         _exit(127);
     }
     close(in[0]);

@@ -33,16 +33,15 @@ std::vector<std::string> readLines(const std::string& path);
 
 // The engine as a child process with its standard input and output on pipes,
 // started in workDir (the source tree by default, where Parameters.txt lives).
-// A non-empty command runs that program instead (command[0], found on the
-// path, with the rest as its arguments): the engine with arguments, or an
-// adapter in front of it.
+// A non-empty program path runs that program instead (an adapter in front
+// of the engine), without arguments.
 struct EngineProcess {
     int pid = -1;
     int toEngine = -1;
     int fromEngine = -1;
     std::string pending;  // read but not yet returned
 
-    explicit EngineProcess(const std::string& workDir = "", const std::vector<std::string>& command = {});
+    explicit EngineProcess(const std::string& workDir = "", const std::string& program = "");
     ~EngineProcess();
     void send(const std::string& line);  // a line feed is appended
     void closeInput();

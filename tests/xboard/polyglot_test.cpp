@@ -1,7 +1,7 @@
 // Tovrik behind PolyGlot speaking the xboard protocol, as xboard and
-// WinBoard users run it: the repository's polyglot.ini with the engine and
-// its folder given on the adapter's command line, a short game fragment,
-// every move the adapter relays checked for legality.
+// WinBoard users run it: the repository's polyglot.ini with its paths
+// filled in, a short game fragment, every move the adapter relays checked
+// for legality.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -31,14 +31,31 @@ TEST(Polyglot, XboardSessionGetsLegalMoves) {
     initTables();
     TempDir dir;
     writeFile(dir.file("Parameters.txt"), readFile(sourcePath("Parameters.txt")));
-    EngineProcess adapter(dir.path, {Polyglot, sourcePath("polyglot.ini"), "-ec", engineBinary(), "-ed", dir.path});
+    // PolyGlot reads polyglot.ini from its working directory: the example
+    // with its two paths pointed at this build and the scratch folder.
+    std::string ini;
+    int pathsSet = 0;
+    for (const std::string& line : readLines(sourcePath("polyglot.ini"))) {
+        if (line.compare(0, 9, "EngineDir") == 0) {
+            ini += "EngineDir = " + dir.path + "\n";
+            ++pathsSet;
+        } else if (line.compare(0, 13, "EngineCommand") == 0) {
+            ini += "EngineCommand = " + engineBinary() + "\n";
+            ++pathsSet;
+        } else {
+            ini += line + "\n";
+        }
+    }
+    ASSERT_EQ(pathsSet, 2) << "polyglot.ini names EngineDir and EngineCommand once each";
+    writeFile(dir.file("polyglot.ini"), ini);
+    EngineProcess adapter(dir.path, Polyglot);
     std::vector<std::string> seen;
     adapter.send("xboard");
     adapter.send("protover 2");
     ASSERT_TRUE(adapter.waitFor("feature done=1", 20000, &seen));
-    bool namedTovrik = false;
-    for (const std::string& line : seen) namedTovrik |= line.find("myname=\"Tovrik") != std::string::npos;
-    EXPECT_TRUE(namedTovrik);
+    bool named = false;  // the example's EngineName reached the GUI
+    for (const std::string& line : seen) named |= line == "feature myname=\"Tovrik\"";
+    EXPECT_TRUE(named);
 
     adapter.send("new");
     adapter.send("level 40 0:10 0");
