@@ -13,27 +13,25 @@ namespace {
 
 const char* const FileName = "Parameters.txt";
 
-bool isReadableFile(const std::string& path) {
+// Whatever stands under the name counts, as it always has in the working
+// directory: the reader then says what is wrong with it.
+bool exists(const std::string& path) {
     struct stat info;
-    if (stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return false;
-    FILE* f = std::fopen(path.c_str(), "r");
-    if (!f) return false;
-    std::fclose(f);
-    return true;
+    return stat(path.c_str(), &info) == 0;
 }
 
 std::string parameterFileFor(const std::string& executable) {
-    if (isReadableFile(FileName)) return FileName;
+    if (exists(FileName)) return FileName;
     const size_t slash = executable.find_last_of("/\\");
     if (slash == std::string::npos) return "";
     const std::string folder = executable.substr(0, slash + 1);  // with its separator
-    if (isReadableFile(folder + FileName)) return folder + FileName;
+    if (exists(folder + FileName)) return folder + FileName;
     // An installation keeps the executable in PREFIX/bin and the data in
     // PREFIX/share/tovrik.
     const size_t parent = slash == 0 ? std::string::npos : executable.find_last_of("/\\", slash - 1);
     if (parent == std::string::npos) return "";
     const std::string installed = executable.substr(0, parent + 1) + "share/tovrik/" + FileName;
-    return isReadableFile(installed) ? installed : "";
+    return exists(installed) ? installed : "";
 }
 
 }  // namespace

@@ -5,8 +5,6 @@
 // working directory in every case a file was read.
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
-
 #include <climits>
 #include <cstdlib>
 #include <string>
@@ -35,16 +33,14 @@ TEST(WeightsLocation, WorkingDirectoryThenBesideTheExecutableThenShare) {
 
     struct Case {
         const char* name;
-        bool inWork, besideBinary, inShare, directoryInWork;
+        bool inWork, besideBinary, inShare;
         std::string firstLine;  // "" : the reply to "uci" comes first
         int weight;             // first value of the dump; 0: no dump
     } cases[] = {
-        {"all three", true, true, true, false, "", -1},
-        {"beside and share", false, true, true, false, "info string weights file " + bin + "/Parameters.txt", -2},
-        {"share only", false, false, true, false, "info string weights file " + share + "/Parameters.txt", -3},
-        {"a folder named so in the work directory", false, false, true, true,
-         "info string weights file " + share + "/Parameters.txt", -3},
-        {"none", false, false, false, false, MissingMessage, 0},
+        {"all three", true, true, true, "", -1},
+        {"beside and share", false, true, true, "info string weights file " + bin + "/Parameters.txt", -2},
+        {"share only", false, false, true, "info string weights file " + share + "/Parameters.txt", -3},
+        {"none", false, false, false, MissingMessage, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -54,7 +50,6 @@ TEST(WeightsLocation, WorkingDirectoryThenBesideTheExecutableThenShare) {
         if (c.inWork) writeFile(work + "/Parameters.txt", weights(-1));
         if (c.besideBinary) writeFile(bin + "/Parameters.txt", weights(-2));
         if (c.inShare) writeFile(share + "/Parameters.txt", weights(-3));
-        if (c.directoryInWork) mkdir((work + "/Parameters.txt").c_str(), 0755);
 
         const std::string out =
             runCommand("cd " + shellQuoted(work) + " && printf 'uci\\nquit\\n' | " + shellQuoted(bin + "/tovrik"), status);
