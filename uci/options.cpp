@@ -20,6 +20,17 @@ void copyField(char* field, const char* text, size_t length) {
     field[length] = 0;
 }
 
+// Option names compare without regard to ASCII case, as UCI asks: GUIs send
+// "MultiPv" or "hash" for the announced "MultiPV" and "Hash".
+bool sameName(const char* a, const char* b) {
+    for (;; ++a, ++b) {
+        char x = *a >= 'A' && *a <= 'Z' ? char(*a - 'A' + 'a') : *a;
+        char y = *b >= 'A' && *b <= 'Z' ? char(*b - 'A' + 'a') : *b;
+        if (x != y) return false;
+        if (x == 0) return true;
+    }
+}
+
 void addRow(UciOptionTable& table, const char* name, int type, const char* value, const char* range,
             bool settable) {
     if (table.count >= 128) return;
@@ -52,17 +63,6 @@ int32_t decimalValue(const char* text) {
     if (value > INT32_MAX) value = INT32_MAX;
     if (value < INT32_MIN) value = INT32_MIN;
     return int32_t(value);
-}
-
-// Option names compare without regard to ASCII case, as UCI asks: GUIs send
-// "MultiPv" or "hash" for the announced "MultiPV" and "Hash".
-bool sameName(const char* a, const char* b) {
-    for (;; ++a, ++b) {
-        char x = *a >= 'A' && *a <= 'Z' ? char(*a - 'A' + 'a') : *a;
-        char y = *b >= 'A' && *b <= 'Z' ? char(*b - 'A' + 'a') : *b;
-        if (x != y) return false;
-        if (x == 0) return true;
-    }
 }
 
 const char* optionValue(UciOptionTable& table, const char* name) {
