@@ -2,15 +2,15 @@
 # The whole test command: installs what is missing (Debian packages), builds
 # the 64-bit and the 32-bit release, a Debug build (assertions on, the
 # position checked after every make and unmake) and a sanitizer build, runs
-# the tests in each, checks an installation, and compares the bench
+# the tests in each, fuzzes, checks an installation, and compares the bench
 # signature between the builds and with the last "Bench:" line of the commit
-# messages. Each stage is one function called from the list at the end.
+# messages. Each stage is one line of the list at the end.
 #
 # Environment: JOBS (parallel jobs, default the core count, at most 8);
-# TOVRIK_QUICK=1 skips the Debug and sanitizer builds (a quick check while
-# working; the full command is what counts); TOVRIK_EXPECT_BENCH=N compares
-# the bench with N instead of the commit messages (for a change about to be
-# committed with "Bench: N").
+# TOVRIK_QUICK=1 skips the Debug and sanitizer builds and the fuzzing (a
+# quick check while working; the full command is what counts);
+# TOVRIK_EXPECT_BENCH=N compares the bench with N instead of the commit
+# messages (for a change about to be committed with "Bench: N").
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -137,6 +137,7 @@ install_packages
 release_builds
 debug_build
 sanitizer_build
+[ "$quick" = 1 ] || JOBS=$jobs scripts/fuzz.sh 30  # each libFuzzer harness for 30 s, clang with ASan and UBSan
 install_check
 bench_signature
 echo "all builds passed"
