@@ -1,5 +1,6 @@
 // POSIX platform layer: monotonic millisecond clock, unbuffered output, and
-// the raw reads on descriptor 0 behind the shared line buffer.
+// the raw reads on descriptor 0 behind the shared line buffer, and the
+// executable's own path.
 #include <poll.h>
 #include <time.h>
 #include <unistd.h>
@@ -35,4 +36,20 @@ bool inputAvailable() {
     // end of input and the engine exits instead of waiting forever.
     if (r < 0) return errno != EINTR;
     return r > 0 && (p.revents & (POLLIN | POLLHUP | POLLERR | POLLNVAL));
+}
+
+// Linux names the running image in /proc/self/exe, the BSDs (with their
+// /proc mounted) under /proc/curproc; elsewhere the path stays unknown and
+// only the working directory is searched for files.
+std::string executablePath() {
+    const char* const links[] = {"/proc/self/exe", "/proc/curproc/exe", "/proc/curproc/file"};
+    char path[4096];
+    for (const char* link : links) {
+        const ssize_t n = readlink(link, path, sizeof path - 1);  // does not terminate
+        if (n > 0) {
+            path[n] = 0;
+            return path;
+        }
+    }
+    return "";
 }

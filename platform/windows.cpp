@@ -1,7 +1,8 @@
-// Windows platform layer: the millisecond clock, unbuffered output,
-// the raw reads on the standard-input handle behind the shared line buffer,
-// and the pending-input test. Standard input is either an anonymous pipe (a
-// GUI started us) or a console (a person typing); each has its own test.
+// Windows platform layer: the millisecond clock, unbuffered output, the raw
+// reads on the standard-input handle behind the shared line buffer, the
+// pending-input test, and the executable's own path. Standard input is
+// either an anonymous pipe (a GUI started us) or a console (a person
+// typing); each has its own pending-input test.
 #define WIN32_LEAN_AND_MEAN
 #include <windows.h>
 
@@ -80,4 +81,13 @@ bool inputAvailable() {
     DWORD waiting = 0;
     if (!PeekNamedPipe(in, nullptr, 0, nullptr, &waiting, nullptr)) return true;
     return waiting > 0;
+}
+
+// The path of the running .exe; "" when it does not fit (paths longer than
+// the buffer are rare and the working directory is searched first anyway).
+std::string executablePath() {
+    char path[32768];
+    DWORD n = GetModuleFileNameA(nullptr, path, sizeof path);
+    if (n == 0 || n >= sizeof path) return "";
+    return std::string(path, n);
 }

@@ -146,6 +146,19 @@ check_set() {
         failed=1
     fi
     console_check "$dir" "$engine" "$name"
+    echo "--- weights file beside the .exe"
+    rm -rf "$dir/elsewhere"
+    mkdir -p "$dir/elsewhere"
+    local first
+    first=$(cd "$dir/elsewhere" && printf 'quit\n' | timeout "$limit" wine "../$engine" | tr -d '\r' | head -1) || true
+    echo "$first"
+    case "$first" in
+    "info string weights file "*'\Parameters.txt') ;;
+    *)
+        echo "FAIL: $name did not find Parameters.txt beside the .exe"
+        failed=1
+        ;;
+    esac
 }
 
 # The engine on a console, typed to through script(1): what wine prints
