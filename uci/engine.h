@@ -94,7 +94,6 @@ struct Engine {
     uint8_t zeroWindow;   // a later root move is under its zero-window test
     int32_t bestMoveChanges[64];
     Move easyMove;
-    uint8_t pendingStop;  // "stop" read during iteration 1, honoured after it
     // clock readings
     uint32_t lastReportTick;
     uint32_t lastTick;
@@ -104,6 +103,7 @@ struct Engine {
     TranspositionTable tt;
     uint8_t outputEnabled;
     uint8_t quiet;  // tools: no output at all during a search (never set by the protocol)
+    uint8_t waitsForStop;  // "go infinite" or "go ponder": only stop, ponderhit or the end of input ends it
 };
 
 // Builds the engine as start-up needs it: result table reset, settings

@@ -10,11 +10,19 @@
 #include <cstring>
 
 #include "platform/platform.h"
+#include "uci/commands.h"
 #include "uci/output.h"
 
 namespace {
 
 constexpr double RateFactor[3] = {0.045, 0.034, 0.024};
+
+// Sudden death (no increment, no movestogo): every reply costs a little
+// beyond what the search spends (reading the position, the first nodes
+// before a check, the pipes and the GUI), and only this clock pays for all
+// the moves still to come. The plan keeps this much of the clock for those
+// costs.
+constexpr double SuddenDeathReserveMs = 100;
 
 // Real to integer, truncating toward zero, without leaving the 32-bit range.
 int32_t toInt32(double v) {
@@ -51,7 +59,6 @@ void setSearchLimits(Engine& engine, int depth, int nodes, int mate, int movetim
     engine.mateIterations = 0;
     engine.seldepth = 0;
     engine.lastBestScore = 0;
-    engine.pendingStop = 0;
     for (int i = 0; i < 64; ++i) engine.bestMoveChanges[i] = -1;
     engine.stack->ply[1].lazyLow = -ScoreInfinite;
     engine.stack->ply[1].lazyHigh = ScoreInfinite;
@@ -81,6 +88,15 @@ void allocateTime(Engine& engine, const Position& pos, int wtime, int btime, int
     if (ponder) target *= 1.3;
     if (target > cap) target = cap;
     if (maximum > cap) maximum = cap;
+    // No move reaches into the sudden-death reserve: the maximum is the usual
+    // share of what lies above it, so it falls towards zero as the clock
+    // nears the reserve, which a normal game never reaches. The shares are
+    // those of the plan itself, so larger clocks keep their times.
+    if (inc <= 0 && movestogo <= 0) {
+        double above = t - SuddenDeathReserveMs;
+        double share = above > 0 ? above / (8 * f * n + (1 - 8 * f)) : 0;
+        if (maximum > share) maximum = share;
+    }
     if (target > maximum) target = maximum;
     if (maximum < 800) engine.limits.pollCountdown /= 2;
     if (maximum < 400) engine.limits.pollCountdown /= 2;
@@ -106,15 +122,22 @@ void checkLimits(Engine& engine) {
     engine.lastTick = tickCount();
     int32_t elapsed = elapsedMs(engine);
     periodicReport(engine);
-    if (engine.pendingStop && l.iteration > 1) l.mode = ModeStopped;
+    // The hard limits end any iteration, the first included: a first
+    // iteration can grow to hundreds of thousands of nodes (quiescence with
+    // checks), and a reply after the deadline loses the game. The root then
+    // answers with what it has (see rootSearch).
     if (l.mode == ModeTimed) {
-        if (l.iteration > 1 && elapsed >= l.maximumTime) l.mode = ModeStopped;
+        if (elapsed >= l.maximumTime) l.mode = ModeStopped;
         if (l.iteration > 3 && int64_t(elapsed) >= int64_t(l.targetTime) + l.extraTime &&
             engine.zeroWindow && !engine.researching)
             l.mode = ModeStopped;
     } else {
-        if (l.moveTime != 0 && l.iteration > 1 && elapsed >= l.moveTime) l.mode = ModeStopped;
-        if (l.nodeLimit != 0 && l.iteration > 2 && int64_t(l.nodeCount) >= l.nodeLimit)
+        if (l.moveTime != 0 && elapsed >= l.moveTime) l.mode = ModeStopped;
+        // A node limit still lets the second iteration finish, as it always
+        // has, once the first has: its one-ply result costs a few thousand
+        // nodes (about 3000 at most over the reply-time positions), where a
+        // first iteration can cost millions.
+        if (l.nodeLimit != 0 && l.iteration != 2 && int64_t(l.nodeCount) >= l.nodeLimit)
             l.mode = ModeStopped;
     }
 }
@@ -148,21 +171,31 @@ void pollInput(Engine& engine) {
     if (engine.quiet) return;
     // Once a stop has been read, whatever follows it ("position", "go" of the
     // next move, sent at once by a GUI whose ponder move was wrong) is the
-    // command loop's to read after the reply: reading it here would drop it.
-    if (engine.limits.mode == ModeStopped || engine.pendingStop) return;
+    // command loop's to read after the reply.
+    if (engine.limits.mode == ModeStopped) return;
+    // Without room to keep another line, input waits where it is.
+    if (!canDeferLine()) return;
     if (!inputAvailable()) return;
-    char line[512];
-    if (!readLine(line, sizeof line) || strstr(line, "quit")) exit(0);
+    static char line[MaxLineLength + 1];
     SearchLimits& l = engine.limits;
+    if (!readLine(line, sizeof line)) {
+        // End of input: a search with a limit runs to its end and replies;
+        // one that only a stop or ponderhit could end stops now.
+        if (engine.waitsForStop && l.mode != ModeTimed) l.mode = ModeStopped;
+        return;
+    }
+    if (strstr(line, "quit")) exit(0);
     if (strstr(line, "stop")) {
-        // Iteration 1 always completes, so that there is a move to report;
-        // the stop is kept and honoured as soon as it has.
-        if (l.iteration > 1) l.mode = ModeStopped;
-        else engine.pendingStop = 1;
+        // In any iteration: the GUI wants the move now, and the root always
+        // has one to give (see rootSearch).
+        l.mode = ModeStopped;
     } else if (strstr(line, "ponderhit")) {
         // A search that is already stopping stays stopped.
         if (l.mode != ModeStopped) l.mode = ModeTimed;
     } else if (strstr(line, "isready")) {
         printf("readyok\n");
+    } else {
+        // Everything else ("position", "go", "setoption" sent ahead) runs after the reply.
+        deferLine(line);
     }
 }

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -56,7 +57,30 @@ std::vector<std::string> readLines(const std::string& path) {
     return lines;
 }
 
-EngineProcess::EngineProcess(const std::string& workDir) {
+std::string toolBinary(const std::string& name) {
+    const std::string engine = engineBinary();
+    return engine.substr(0, engine.rfind('/') + 1) + name;
+}
+
+std::string runCommand(const std::string& command, int& status) {
+    std::string out;
+    FILE* p = popen((command + " 2>&1").c_str(), "r");
+    if (!p) {
+        status = -1;
+        return out;
+    }
+    char buf[4096];
+    size_t got;
+    while ((got = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, got);
+    const int raw = pclose(p);
+    status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    return out;
+}
+
+std::string shellQuoted(const std::string& s) { return "'" + s + "'"; }
+
+EngineProcess::EngineProcess(const std::string& workDir, const std::string& program) {
+    const std::string path = program.empty() ? std::string(TOVRIK_BINARY) : program;
     int in[2], out[2];
     if (pipe(in) != 0 || pipe(out) != 0) throw std::runtime_error("pipe failed");
     signal(SIGPIPE, SIG_IGN);
@@ -67,7 +91,7 @@ EngineProcess::EngineProcess(const std::string& workDir) {
         close(in[0]); close(in[1]); close(out[0]); close(out[1]);
         std::string dir = workDir.empty() ? std::string(TOVRIK_SOURCE_DIR) : workDir;
         if (chdir(dir.c_str()) != 0) _exit(126);
-        execl(TOVRIK_BINARY, TOVRIK_BINARY, (char*)nullptr);
+        execl(path.c_str(), path.c_str(), (char*)nullptr);
         _exit(127);
     }
     close(in[0]);
