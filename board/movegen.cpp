@@ -417,11 +417,16 @@ void addPinnedMoves(const Position& pos, MoveList& list, Bitboard orthoPinRays, 
     }
 }
 
-// Pawn moves by one shift: the plain moves first, then the promotions.
+// Pawn moves by one shift in ascending order of the destination, for both
+// colours: a move onto the last rank becomes its four promotions in place.
 inline void addPawnGroup(const Position& pos, MoveList& list, Bitboard tos, int delta) {
     const Bitboard lastRank = RankMask[delta > 0 ? 7 : 0];
-    addPawnShift(pos, list, tos & ~lastRank, delta, 0);
-    addPawnShiftPromo(pos, list, tos & lastRank, delta);
+    while (tos) {
+        const Square to = popLowest(tos);
+        const Move base = makeMoveWord(to - delta, to, Pawn, pos.board[to]);
+        if (lastRank & SquareBit[to]) addPromotions(list, base);
+        else addMove(list, base);
+    }
 }
 
 // Moves of the unpinned pieces other than the king onto the allowed squares:
