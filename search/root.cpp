@@ -50,7 +50,7 @@ bool runIteration(Engine& engine, Position& pos, MoveList& rootMoves) {
         Move m = rootMoves.moves[j];
         UndoRecord undo;
         makeMove(pos, m, undo);
-        evaluate(pos, child, *engine.params, pawnCache);
+        child.staticEval = evaluate(pos, *engine.params, pawnCache, -ScoreInfinite, ScoreInfinite);
         printCurrMove(engine, m, int(j) + 1);
         engine.zeroWindow = 0;
         engine.researching = 0;

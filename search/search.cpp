@@ -11,8 +11,6 @@
 
 namespace {
 
-inline int16_t clamp16(int v) { return int16_t(v < -32768 ? -32768 : v > 32767 ? 32767 : v); }
-
 // Exchange values of captured pieces for the recapture rule (index: PieceType).
 constexpr int RecaptureValue[8] = {0, 100, 330, 330, 500, 975, 0, 0};
 
@@ -173,9 +171,7 @@ int search(Engine& engine, Position& pos, int alpha, int beta, float depth, int 
 
         UndoRecord undo;
         makeMove(pos, m, undo);
-        child.lazyLow = clamp16(-beta - 200);
-        child.lazyHigh = clamp16(200 - alpha);
-        evaluate(pos, child, *engine.params, pawnCache);
+        evaluateChild(engine, pos, child, alpha, beta);
         int v;
         if (pvNode && handedOut > 1) {
             v = -search(engine, pos, -alpha - 1, -alpha, newDepth, ply + 1, true);

@@ -53,8 +53,6 @@ void setSearchLimits(Engine& engine, int depth, int nodes, int mate, int movetim
     engine.lastBestScore = 0;
     engine.pendingStop = 0;
     for (int i = 0; i < 64; ++i) engine.bestMoveChanges[i] = -1;
-    engine.stack->ply[1].lazyLow = -ScoreInfinite;
-    engine.stack->ply[1].lazyHigh = ScoreInfinite;
 }
 
 void allocateTime(Engine& engine, const Position& pos, int wtime, int btime, int winc, int binc,

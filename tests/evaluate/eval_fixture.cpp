@@ -8,7 +8,6 @@
 
 #include "eval/material.h"
 #include "eval/pawns.h"
-#include "search/stack.h"
 #include "support/test_support.h"
 
 namespace {
@@ -87,15 +86,9 @@ std::string mirroredFen(const Position& pos) {
 }
 
 int evalWindow(Position& pos, int low, int high, const EvalParams& params, EvalTrace* trace) {
-    static PlyRecord ply;
-    ply.lazyLow = int16_t(low);
-    ply.lazyHigh = int16_t(high);
-    ply.staticEval = 12345;
-    const int score = evaluate(pos, ply, params, pawnCache, trace);
-    EXPECT_EQ(ply.staticEval, score);
-    return score;
+    return evaluate(pos, params, pawnCache, low, high, trace);
 }
 
 int evalFull(Position& pos, EvalTrace* trace) {
-    return evalWindow(pos, -32768, 32767, baseParams(), trace);
+    return evalWindow(pos, FullWindowLow, FullWindowHigh, baseParams(), trace);
 }

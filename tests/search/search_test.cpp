@@ -114,8 +114,6 @@ TEST(TimePlan, FixedLimitsAndMode) {
         EXPECT_EQ(e.limits.pollInterval, c.interval);
         EXPECT_EQ(e.limits.pollCountdown, c.interval);
         EXPECT_EQ(e.limits.mode, c.mode);
-        EXPECT_EQ(e.stack->ply[1].lazyLow, -ScoreInfinite);
-        EXPECT_EQ(e.stack->ply[1].lazyHigh, ScoreInfinite);
     }
 }
 
