@@ -72,6 +72,11 @@ void clearPosition(Position& pos);
 // Sets the position from FEN text. Returns false, leaving the position as it
 // was, when the text does not describe a usable position.
 bool setFromFen(Position& pos, const char* text);
+// Room for the longest FEN text writeFen makes, with its terminating zero.
+constexpr int FenSize = 96;
+// FEN text of the position into buffer (FenSize bytes). The position keeps
+// no move number: the text ends in the half-move count and 1.
+void writeFen(const Position& pos, char* buffer);
 uint64_t computeKey(const Position& pos);
 uint64_t computePawnKey(const Position& pos);
 int32_t computeMaterial(const Position& pos);

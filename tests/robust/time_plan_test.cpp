@@ -12,7 +12,7 @@ namespace {
 Position& startPosition() {
     static Position pos;
     testEngine();
-    setFromFen(pos, StartFen);
+    pos = *newPosition(StartFen);
     return pos;
 }
 

@@ -37,13 +37,6 @@ std::string captureStdout(F f) {
     return readFile(path);
 }
 
-Position& positionFrom(const char* fen) {
-    static Position pos;
-    testEngine();
-    EXPECT_TRUE(setFromFen(pos, fen)) << fen;
-    return pos;
-}
-
 void resetResults(Engine& e, int multiPv, uint32_t rootMoves, int iteration) {
     e.multiPv = multiPv;
     e.rootMoveCount = rootMoves;
@@ -74,7 +67,7 @@ TEST(TimePlan, AllocationExamples) {
         {1, 0, 0, false, 0, 0, 300, 300},  // no time at all: a check every 300 nodes
     };
     Engine& e = testEngine();
-    Position& pos = positionFrom(StartFen);
+    Position pos = *newPosition(StartFen);
     for (const Case& c : cases) {
         e.rateOfPlay = c.rate;
         setSearchLimits(e, 0, 0, 0, 0, c.ponder, false);
@@ -86,7 +79,7 @@ TEST(TimePlan, AllocationExamples) {
     }
     e.rateOfPlay = 1;
     // Black's clock is the one read with Black to move.
-    Position& black = positionFrom("rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq e3 0 1");
+    Position black = *newPosition("rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq e3 0 1");
     allocateTime(e, black, 0, 60000, 0, 0, 0, false);
     EXPECT_EQ(e.limits.targetTime, 1940);
 }
@@ -161,7 +154,7 @@ TEST(TimePlan, EndOfIterationDecision) {
 
 TEST(ResultTable, InfoLineFormat) {
     Engine& e = testEngine();
-    Position& pos = positionFrom(StartFen);
+    Position pos = *newPosition(StartFen);
     Move e2e4 = moveFromText("e2e4", pos);
     Move d2d4 = moveFromText("d2d4", pos);
     Move e7e5 = 0x0;
@@ -200,7 +193,7 @@ TEST(ResultTable, InfoLineFormat) {
 
 TEST(ResultTable, OrderingAndMultiPv) {
     Engine& e = testEngine();
-    Position& pos = positionFrom(StartFen);
+    Position pos = *newPosition(StartFen);
     const char* names[] = {"a2a3", "b2b3", "c2c3", "d2d4"};
     Move m[4];
     for (int i = 0; i < 4; ++i) m[i] = moveFromText(names[i], pos);
@@ -292,7 +285,7 @@ TEST(InputPoll, LinesDuringASearch) {
 
 TEST(InputPoll, StopDuringIterationOneEndsTheSearchAfterIt) {
     Engine& e = testEngine();
-    Position& pos = positionFrom(StartFen);
+    Position pos = *newPosition(StartFen);
     GoParams go{};
     go.infinite = true;
     go.nodes = 3;  // a check every few nodes, a stop by nodes from iteration 3
@@ -317,7 +310,7 @@ struct SearchOutcome {
 
 SearchOutcome searchFresh(const char* fen, int depth) {
     Engine& e = testEngine();
-    Position& pos = positionFrom(fen);
+    Position pos = *newPosition(fen);
     e.tt.clear();
     e.history = HistoryTables();
     initSearchStack(*e.stack);
