@@ -3,7 +3,7 @@
 #include "board/position.h"
 #include "platform/platform.h"
 #include "uci/commands.h"
-#include "uci/engine.h"
+#include "search/engine.h"
 #include "uci/options.h"
 
 int main() {

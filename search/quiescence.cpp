@@ -8,7 +8,7 @@
 #include "eval/evaluate.h"
 #include "search/mate_bounds.h"
 #include "search/search.h"
-#include "uci/timeman.h"
+#include "search/timeman.h"
 
 int quiescence(Engine& engine, Position& pos, int alpha, int beta, float depth, int ply) {
     PlyRecord& rec = engine.stack->ply[ply];

@@ -6,9 +6,9 @@
 #include "board/movegen.h"
 #include "eval/evaluate.h"
 #include "platform/platform.h"
+#include "search/report.h"
 #include "search/search.h"
-#include "uci/output.h"
-#include "uci/timeman.h"
+#include "search/timeman.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #pragma once
 #include "board/move.h"
 #include "eval/evaluate.h"
-#include "uci/engine.h"
+#include "search/engine.h"
 
 // The static evaluation after a move, stored in the child's record. The lazy
 // window is the parent's (alpha, beta) seen from the child, widened by 200.
@@ -24,3 +24,5 @@ struct GoParams {
 
 void rootSearch(Engine& engine, Position& pos, const GoParams& go, MoveList& rootMoves);
 void storeRootPv(Engine& engine, const Position& pos);
+// Enters a root move's score into the result table; true when it took a place.
+bool recordRootResult(Engine& engine, int score, Move m);

@@ -1,16 +1,12 @@
 // Search limits and the time plan: the fixed limits of a "go", the target and
-// maximum time of a move, the periodic clock and node check, the decision
-// after each iteration, and the input poll that serves "stop", "ponderhit",
-// "isready" and "quit" while a search runs.
-#include "uci/timeman.h"
+// maximum time of a move, the periodic clock and node check, and the
+// decision after each iteration.
+#include "search/timeman.h"
 
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
-#include <cstring>
 
 #include "platform/platform.h"
-#include "uci/output.h"
+#include "search/report.h"
 
 namespace {
 
@@ -139,28 +135,4 @@ bool endOfIterationStop(Engine& engine) {
         if (int64_t(elapsedMs(engine)) > int64_t(l.targetTime) * 10 / 100) return true;
     }
     return false;
-}
-
-void pollInput(Engine& engine) {
-    // Tools search without a protocol on standard input: nothing to serve.
-    if (engine.quiet) return;
-    // Once a stop has been read, whatever follows it ("position", "go" of the
-    // next move, sent at once by a GUI whose ponder move was wrong) is the
-    // command loop's to read after the reply: reading it here would drop it.
-    if (engine.limits.mode == ModeStopped || engine.pendingStop) return;
-    if (!inputAvailable()) return;
-    char line[512];
-    if (!readLine(line, sizeof line) || strstr(line, "quit")) exit(0);
-    SearchLimits& l = engine.limits;
-    if (strstr(line, "stop")) {
-        // Iteration 1 always completes, so that there is a move to report;
-        // the stop is kept and honoured as soon as it has.
-        if (l.iteration > 1) l.mode = ModeStopped;
-        else engine.pendingStop = 1;
-    } else if (strstr(line, "ponderhit")) {
-        // A search that is already stopping stays stopped.
-        if (l.mode != ModeStopped) l.mode = ModeTimed;
-    } else if (strstr(line, "isready")) {
-        printf("readyok\n");
-    }
 }

@@ -13,7 +13,7 @@
 #include "eval/pawns.h"
 #include "platform/platform.h"
 #include "search/search.h"
-#include "uci/engine.h"
+#include "search/engine.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // The command handlers the loop dispatches to.
 #pragma once
 #include "board/move.h"
-#include "uci/engine.h"
+#include "search/engine.h"
 #include "uci/options.h"
 
 void commandLoop(UciOptionTable& options, Position& pos, Engine& engine);

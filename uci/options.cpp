@@ -8,7 +8,7 @@
 #include <cstring>
 
 #include "uci/decimal.h"
-#include "uci/engine.h"
+#include "search/engine.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 
 #include "board/position.h"
 #include "support/test_support.h"
-#include "uci/engine.h"
-#include "uci/timeman.h"
+#include "search/engine.h"
+#include "search/timeman.h"
 
 namespace {
 

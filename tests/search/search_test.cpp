@@ -14,9 +14,9 @@
 #include "platform/platform.h"
 #include "search/search.h"
 #include "support/test_support.h"
-#include "uci/engine.h"
-#include "uci/output.h"
-#include "uci/timeman.h"
+#include "search/engine.h"
+#include "search/report.h"
+#include "search/timeman.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include <gtest/gtest.h>
 
 #include "board/position.h"
-#include "uci/engine.h"
+#include "search/engine.h"
 
 TempDir::TempDir() {
     char templ[] = "/tmp/tovrik-test-XXXXXX";
