@@ -442,14 +442,15 @@ void addFreeMoves(const Position& pos, MoveList& list, Bitboard free, Bitboard a
     addMovesFrom(pos, list, free & pos.pieces[Queen], targets, queenReach(pos));
 
     const bool white = s == White;
-    const int up = white ? 8 : -8, left = white ? 7 : -7, right = white ? 9 : -9;
+    // Forward steps: a push, and the captures by 7 and by 9 squares.
+    const int up = white ? 8 : -8, by7 = white ? 7 : -7, by9 = white ? 9 : -9;
     const Bitboard pawns = pos.pieces[Pawn] & free;
     const Bitboard victims = pos.bySide[s ^ 1] & allowed;
     const Bitboard empty = ~pos.occupied;
     const Bitboard single = shiftBy(pawns, up) & empty;
     const Bitboard twice = shiftBy(single & RankMask[white ? 2 : 5], up) & empty & allowed;
-    addPawnGroup(pos, list, shiftBy(pawns & ~FileMask[white ? 0 : 7], left) & victims, left);
-    addPawnGroup(pos, list, shiftBy(pawns & ~FileMask[white ? 7 : 0], right) & victims, right);
+    addPawnGroup(pos, list, shiftBy(pawns & ~FileMask[white ? 0 : 7], by7) & victims, by7);
+    addPawnGroup(pos, list, shiftBy(pawns & ~FileMask[white ? 7 : 0], by9) & victims, by9);
     addPawnGroup(pos, list, single & allowed, up);
     addPawnShift(pos, list, twice, 2 * up, DoubleStepFlag);
 }
