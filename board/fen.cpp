@@ -1,6 +1,8 @@
 // Setting the position from FEN text. The text is parsed into a scratch
 // record and only copied over the position once it describes a position the
-// engine can play from; anything else leaves the position untouched.
+// engine can play from: placement, kings, men and promotions that a game can
+// have, and no check that a game cannot reach. Anything else leaves the
+// position untouched and names what is wrong.
 #include <cstddef>
 #include <cstring>
 
@@ -28,8 +30,8 @@ int pieceTypeOfLetter(char upper) {
     }
 }
 
-// Is the king of `side` attacked by the other side? Needs the rotated boards.
-bool kingAttacked(const Position& pos, int side) {
+// The pieces of the other side that attack the king of `side`. Needs the rotated boards.
+Bitboard kingAttackers(const Position& pos, int side) {
     Square k = pos.kingSquare[side];
     Bitboard them = pos.bySide[side ^ 1];
     Bitboard orth = pos.pieces[Rook] | pos.pieces[Queen];
@@ -40,22 +42,40 @@ bool kingAttacked(const Position& pos, int side) {
            them;
 }
 
-// Placement field: exactly eight ranks of exactly eight squares.
-const char* parsePlacement(Position& pos, const char* p) {
+// Placement field: exactly eight ranks of exactly eight squares. Returns the
+// character after the field, or null with the reason.
+const char* parsePlacement(Position& pos, const char* p, const char*& reason) {
     int rank = 7, file = 0;
     for (; *p && !isBlank(*p); ++p) {
         char c = *p;
         if (c >= '1' && c <= '8') {
             file += c - '0';
-            if (file > 8) return nullptr;
+            if (file > 8) {
+                reason = "a rank holds more than eight squares";
+                return nullptr;
+            }
         } else if (c == '/') {
-            if (file != 8 || rank == 0) return nullptr;
+            if (rank == 0) {
+                reason = "the placement holds more than eight ranks";
+                return nullptr;
+            }
+            if (file != 8) {
+                reason = "a rank holds fewer than eight squares";
+                return nullptr;
+            }
             --rank;
             file = 0;
         } else {
             int side = (c >= 'a' && c <= 'z') ? Black : White;
             int type = pieceTypeOfLetter(side == Black ? char(c - 'a' + 'A') : c);
-            if (type == NoPiece || file >= 8) return nullptr;
+            if (type == NoPiece) {
+                reason = "the placement holds a character that is no piece, digit or '/'";
+                return nullptr;
+            }
+            if (file >= 8) {
+                reason = "a rank holds more than eight squares";
+                return nullptr;
+            }
             Square s = makeSquare(file, rank);
             pos.board[s] = uint8_t(type);
             pos.pieces[type] |= SquareBit[s];
@@ -64,7 +84,15 @@ const char* parsePlacement(Position& pos, const char* p) {
             ++file;
         }
     }
-    return (rank == 0 && file == 8) ? p : nullptr;
+    if (rank != 0) {
+        reason = file == 0 && rank == 7 ? "the placement field is missing" : "the placement holds fewer than eight ranks";
+        return nullptr;
+    }
+    if (file != 8) {
+        reason = file < 8 ? "a rank holds fewer than eight squares" : "a rank holds more than eight squares";
+        return nullptr;
+    }
+    return p;
 }
 
 // A right is kept only when its king and rook stand on their home squares.
@@ -93,19 +121,70 @@ uint8_t plausibleEpFile(const Position& pos, char letter) {
     return (pawn && empty) ? uint8_t(file + 1) : 0;
 }
 
+// Piece counts no game can reach: kings, more than sixteen men, more pawns
+// and promoted pieces than a side started with, pawns on an end rank.
+const char* materialRefusal(const Position& pos) {
+    static const char* const Kings[2][2] = {{"White has no king", "White has more than one king"},
+                                            {"Black has no king", "Black has more than one king"}};
+    static const char* const Promoted[2] = {"White has more pawns and promoted pieces than a side starts with",
+                                            "Black has more pawns and promoted pieces than a side starts with"};
+    for (int side = White; side <= Black; ++side) {
+        int kings = popCount(piecesOf(pos, side, King));
+        if (kings != 1) return Kings[side][kings == 0 ? 0 : 1];
+        if (popCount(pos.bySide[side]) > 16)
+            return side == White ? "White has more than sixteen pieces" : "Black has more than sixteen pieces";
+        // Every piece beyond the starting set stands for a pawn that promoted.
+        static const int Start[7] = {0, 8, 2, 2, 2, 1, 1};
+        int pawnsUsed = 0;
+        for (int type = Pawn; type <= Queen; ++type) {
+            int extra = popCount(piecesOf(pos, side, type)) - (type == Pawn ? 0 : Start[type]);
+            if (extra > 0) pawnsUsed += extra;
+        }
+        if (pawnsUsed > 8) return Promoted[side];
+    }
+    if (pos.pieces[Pawn] & (RankMask[0] | RankMask[7])) return "a pawn stands on the first or the last rank";
+    return nullptr;
+}
+
+// Check configurations no game can reach. A move checks with at most the
+// piece that moved and one line piece it uncovered, so a side is never in
+// check from three pieces, from two pieces along one line (the nearer one
+// would shield the king from the other), or from two pieces neither of
+// which is a bishop, rook or queen. The move generators rely on this.
+const char* checkRefusal(const Position& pos) {
+    const int side = pos.sideToMove;
+    if (kingAttackers(pos, side ^ 1)) return "the side not to move is in check";
+    Bitboard checkers = kingAttackers(pos, side);
+    int count = popCount(checkers);
+    if (count <= 1) return nullptr;
+    if (count > 2) return "the side to move is in check from more than two pieces";
+    Square first = bitScan(checkers), second = bitScan(checkers & (checkers - 1));
+    Bitboard lines = pos.pieces[Bishop] | pos.pieces[Rook] | pos.pieces[Queen];
+    if (!(checkers & lines)) return "the side to move is in double check without a checking bishop, rook or queen";
+    if (LineThrough[first][second] & SquareBit[pos.kingSquare[side]])
+        return "the side to move is in check from two pieces on one line";
+    return nullptr;
+}
+
 }  // namespace
 
-bool setFromFen(Position& pos, const char* text) {
-    if (!text) return false;
+bool setFromFen(Position& pos, const char* text, const char** reason) {
+    const char* why = nullptr;
+    auto refuse = [&](const char* r) {
+        if (reason) *reason = r;
+        return false;
+    };
+    if (!text) return refuse("the FEN text is missing");
     Position next;
     clearPosition(next);
 
-    const char* p = parsePlacement(next, skipBlanks(text));
-    if (!p) return false;
+    const char* p = parsePlacement(next, skipBlanks(text), why);
+    if (!p) return refuse(why);
 
     // Side to move: a single letter.
     p = skipBlanks(p);
-    if ((*p != 'w' && *p != 'b') || (p[1] && !isBlank(p[1]))) return false;
+    if (!*p) return refuse("the side to move is missing");
+    if ((*p != 'w' && *p != 'b') || (p[1] && !isBlank(p[1]))) return refuse("the side to move is neither 'w' nor 'b'");
     next.sideToMove = uint8_t(*p == 'b' ? Black : White);
     ++p;
 
@@ -120,18 +199,13 @@ bool setFromFen(Position& pos, const char* text) {
     }
 
     computeOccupancy(next);
+    if ((why = materialRefusal(next)) != nullptr) return refuse(why);
+    if ((why = checkRefusal(next)) != nullptr) return refuse(why);
     next.castleRights = plausibleRights(next, rights);
 
     // En passant (optional); the rank digit and the clocks are not read.
     p = skipBlanks(p);
     if (*p) next.epFile = plausibleEpFile(next, *p);
-
-    for (int side = White; side <= Black; ++side) {
-        if (popCount(piecesOf(next, side, King)) != 1) return false;
-        if (popCount(next.bySide[side]) > 16) return false;
-    }
-    if (next.pieces[Pawn] & (RankMask[0] | RankMask[7])) return false;
-    if (kingAttacked(next, next.sideToMove ^ 1)) return false;
 
     computePstSums(next);
     next.material = computeMaterial(next);
@@ -139,5 +213,6 @@ bool setFromFen(Position& pos, const char* text) {
     next.key = computeKey(next);
     next.pawnKey = computePawnKey(next);
     std::memcpy(&pos, &next, offsetof(Position, keyHistory));
+    if (reason) *reason = nullptr;
     return true;
 }

@@ -70,8 +70,10 @@ extern const char* const StartFen;
 
 void clearPosition(Position& pos);
 // Sets the position from FEN text. Returns false, leaving the position as it
-// was, when the text does not describe a usable position.
-bool setFromFen(Position& pos, const char* text);
+// was, when the text does not describe a position a game can reach in the
+// ways the engine relies on (placement, kings, pawn and piece counts, checks);
+// reason, when given, then names the fault in words for the user.
+bool setFromFen(Position& pos, const char* text, const char** reason = nullptr);
 // Room for the longest FEN text writeFen makes, with its terminating zero.
 constexpr int FenSize = 96;
 // FEN text of the position into buffer (FenSize bytes). The position keeps
@@ -98,4 +100,9 @@ inline Bitboard queenAttacks(const Position& pos, Square s) {
 }
 inline Bitboard piecesOf(const Position& pos, int side, int type) {
     return pos.pieces[type] & pos.bySide[side];
+}
+// Both kings on the board: the position can be searched. False in the empty
+// state, which is also what a refused "position" command leaves.
+inline bool isPlayable(const Position& pos) {
+    return popCount(piecesOf(pos, White, King)) == 1 && popCount(piecesOf(pos, Black, King)) == 1;
 }

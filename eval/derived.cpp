@@ -19,7 +19,16 @@ constexpr int KingRankProfile[4] = {0, -1, -3, -5};
 constexpr int OutpostFileProfile[4] = {0, 0, 1, 2};
 constexpr int OutpostRankProfile[8] = {0, 0, 0, 1, 5, 3, 0, -1};
 
-constexpr int32_t WeightLimit = 2147483647;
+// Entries clamped since the last weight was named, and the count and name
+// of the clamped weights of the current load.
+bool clampedSinceMark = false;
+int32_t clampedWeights = 0;
+const char* firstClampedName = nullptr;
+
+inline int32_t clamped(int32_t limit) {
+    clampedSinceMark = true;
+    return limit;
+}
 
 // Coordinates of diagram entry t.
 struct DiagramSquare {
@@ -45,16 +54,31 @@ double signedPow(double b, double z) {
 }  // namespace
 
 int32_t truncWeight(double v) {
-    if (std::isnan(v)) return 0;
-    if (v >= double(WeightLimit)) return WeightLimit;
-    if (v <= -double(WeightLimit)) return -WeightLimit;
+    if (std::isnan(v)) return clamped(0);
+    if (v > double(WeightLimit)) return clamped(WeightLimit);
+    if (v < -double(WeightLimit)) return clamped(-WeightLimit);
     return int32_t(v);
 }
 
 int32_t clampWeight(int64_t v) {
-    if (v > WeightLimit) return WeightLimit;
-    if (v < -int64_t(WeightLimit)) return -WeightLimit;
+    if (v > WeightLimit) return clamped(WeightLimit);
+    if (v < -int64_t(WeightLimit)) return clamped(-WeightLimit);
     return int32_t(v);
+}
+
+void nameFinishedWeight(const char* name) {
+    if (!clampedSinceMark) return;
+    clampedSinceMark = false;
+    if (clampedWeights++ == 0) firstClampedName = name;
+}
+
+const char* takeClampedWeights(int32_t& count) {
+    const char* name = firstClampedName;
+    count = clampedWeights;
+    clampedSinceMark = false;
+    clampedWeights = 0;
+    firstClampedName = nullptr;
+    return count ? name : nullptr;
 }
 
 void centreTable(int32_t* table, int n) {

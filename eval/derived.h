@@ -3,11 +3,23 @@
 #pragma once
 #include <cstdint>
 
+// Every weight and table entry stays within +-WeightLimit. The evaluation
+// adds at most a few hundred of them per position and blends the sums with
+// factors up to 24, so nothing a weights file holds can overflow it; the
+// shipped weights stay below 600.
+constexpr int32_t WeightLimit = 5000;
+
 // Truncation toward zero of a finite value; NaN becomes 0 and values beyond
-// the 32-bit range are clamped (to +-2147483647, so that negating stays defined).
+// +-WeightLimit are clamped to it.
 int32_t truncWeight(double v);
 // 64-bit intermediate back to a weight, clamped the same way.
 int32_t clampWeight(int64_t v);
+// Called once a weight is final (when it is dumped): if any of its entries
+// was clamped since the previous call, the weight counts as clamped.
+void nameFinishedWeight(const char* name);
+// The first clamped weight of the load (null when none) and their number;
+// starts the count afresh.
+const char* takeClampedWeights(int32_t& count);
 
 // Subtracts the truncated mean from every entry so that the table averages about zero.
 void centreTable(int32_t* table, int n);

@@ -22,22 +22,23 @@ void evalKingSafety(const Position& pos, const EvalParams& p, EvalState& st, int
 
     // A zero MAX_SHELTER_VALUE in a weights file would divide by zero.
     const int maxShelter = p.MAX_SHELTER_VALUE != 0 ? p.MAX_SHELTER_VALUE : 1;
-    const int w = (st.goodShelterWeight[them] * o + (maxShelter - o) * st.badShelterWeight[them]) /
-                  maxShelter;
+    // Three weights multiply here: 64 bits keep any weights file in range.
+    const int64_t w = (int64_t(st.goodShelterWeight[them]) * o + int64_t(maxShelter - o) * st.badShelterWeight[them]) /
+                      maxShelter;
     int d = o / 16 + p.SAFETY_RATIO;
     if (d < 1) d = 1;
     // The curve has 16 entries; more attackers than that only arise after
     // many promotions.
     int attackers = st.attackers[them];
     if (attackers > 15) attackers = 15;
-    const int kv = avg - p.PIECE_ATT_WEIGHT[attackers] * w / d;
+    const int64_t kv = avg - p.PIECE_ATT_WEIGHT[attackers] * w / d;
     st.op += int16_t(kv) * s;
 
     // The defender curve has 8 entries (0..7); a king boxed in on all eight
     // sides reads the last one.
     int n = popCount(KingAttacks[k] & pos.bySide[side]);
     if (n > 7) n = 7;
-    int divisor = kv > p.MIN_SHELTER_VALUE ? kv : p.MIN_SHELTER_VALUE;
+    int64_t divisor = kv > p.MIN_SHELTER_VALUE ? kv : p.MIN_SHELTER_VALUE;
     if (divisor == 0) divisor = 1;
-    st.eg += p.NON_PAWN_DEFENDER_VALUE[n] * s / divisor;
+    st.eg += int32_t(p.NON_PAWN_DEFENDER_VALUE[n] * s / divisor);
 }

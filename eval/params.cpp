@@ -6,6 +6,7 @@
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -53,10 +54,12 @@ double readDecimal(const char* p) {
 }
 
 void dumpScalar(FILE* f, const char* name, int32_t value) {
+    nameFinishedWeight(name);
     if (f) std::fprintf(f, "\n%s\n%d\n", name, value);
 }
 
 void dumpTable(FILE* f, const char* name, const int32_t* table, int n) {
+    nameFinishedWeight(name);
     if (!f) return;
     std::fprintf(f, "\n%s\n", name);
     for (int i = 0; i < n; ++i) {
@@ -92,7 +95,12 @@ void loadText(EvalParams& params, const char* text, bool writeDump) {
     std::unique_ptr<NumberList> numbers(new NumberList());
     parseParameterText(text, *numbers);
     completeFromDefaults(*numbers);
+    int32_t clampedCount = 0;
+    takeClampedWeights(clampedCount);
     assignParameters(params, *numbers);
+    if (const char* first = takeClampedWeights(clampedCount))
+        std::printf("info string %d weights out of range were clamped to -%d..%d, the first %s\n", clampedCount,
+                    WeightLimit, WeightLimit, first);
     buildColourTables(params);
     if (params.dumpFile) std::fclose(params.dumpFile);
     params.dumpFile = nullptr;
@@ -335,17 +343,32 @@ void assignParameters(EvalParams& p, const NumberList& numbers) {
 void initParameters(EvalParams& params, const char* text) { loadText(params, text, true); }
 
 void loadParameterFile(EvalParams& params) {
-    FILE* in = std::fopen("Parameters.txt", "r");
-    if (!in) {
+    // The file holds 126 numbers and their comments: a megabyte is plenty,
+    // and a link to a device or a pipe must neither fill the memory nor
+    // block the start.
+    constexpr size_t MaxFileBytes = 1 << 20;
+    std::error_code error;
+    const std::filesystem::file_status status = std::filesystem::status("Parameters.txt", error);
+    if (error || !std::filesystem::exists(status)) {
         std::printf("Error. Tovrik.exe and Parameters.txt should be in one folder\n");
         // Without a file the shipped weights are used, but nothing is dumped.
+        loadText(params, defaultParameterText(), false);
+        return;
+    }
+    FILE* in = std::filesystem::is_regular_file(status) ? std::fopen("Parameters.txt", "rb") : nullptr;
+    if (!in) {
+        std::printf("info string Parameters.txt is not a readable regular file: using the built-in weights\n");
         loadText(params, defaultParameterText(), false);
         return;
     }
     std::string text;
     char buffer[4096];
     size_t got;
-    while ((got = std::fread(buffer, 1, sizeof buffer, in)) > 0) text.append(buffer, got);
+    while (text.size() <= MaxFileBytes && (got = std::fread(buffer, 1, sizeof buffer, in)) > 0) text.append(buffer, got);
     std::fclose(in);
+    if (text.size() > MaxFileBytes) {
+        text.resize(MaxFileBytes);
+        std::printf("info string Parameters.txt is longer than %zu bytes: only its start is read\n", MaxFileBytes);
+    }
     initParameters(params, text.c_str());
 }

@@ -12,6 +12,7 @@ void initConsole();
 // True when a line (or part of one, or the end of input) is waiting on standard input.
 bool inputAvailable();
 // Reads up to size - 1 characters of one line including its line feed
-// (a carriage return before it is dropped); a longer line arrives in pieces.
+// (a carriage return before it is dropped); of a longer line only the first
+// size - 1 characters arrive and the rest is discarded.
 // Returns false at the end of input.
 bool readLine(char* buffer, size_t size);

@@ -80,8 +80,21 @@ bool readLine(char* buffer, size_t size) {
             }
             buffer[out++] = c;
         }
-        if (out == size - 1) break;  // an overlong line is handed out in pieces
+        if (out == size - 1) break;
     }
     buffer[out] = 0;
+    // An overlong line is handed out cut short; its tail is thrown away, so
+    // that it can never run as a command of its own.
+    if (out == size - 1) {
+        for (;;) {
+            if (inputStart == inputEnd && !fillInput()) break;
+            const char* lf = static_cast<const char*>(memchr(inputBuffer + inputStart, '\n', inputEnd - inputStart));
+            if (lf) {
+                inputStart = size_t(lf - inputBuffer) + 1;
+                break;
+            }
+            inputStart = inputEnd;
+        }
+    }
     return true;
 }

@@ -44,6 +44,7 @@ run_tests build32
 ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
     TOVRIK_QUICK=1 run_tests build-sanitize
 
+JOBS=$jobs scripts/fuzz.sh 30  # each libFuzzer harness for 30 s, clang with ASan and UBSan
 echo "=== bench signature"
 sig64=$(./build/tovrik-bench | grep '^Nodes searched')
 sig32=$(./build32/tovrik-bench | grep '^Nodes searched')

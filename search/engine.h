@@ -102,6 +102,7 @@ struct Engine {
     TranspositionTable tt;
     uint8_t outputEnabled;
     uint8_t quiet;  // tools: no output at all during a search (never set by the protocol)
+    uint8_t waitsForStop;  // "go infinite" or "go ponder": only stop, ponderhit or the end of input ends it
 };
 
 // Builds the engine as start-up needs it: result table reset, settings

@@ -83,8 +83,9 @@ int evalFile(const char* path) {
     Position pos;
     clearPosition(pos);
     for (const std::string& line : lines) {
-        if (!setFromFen(pos, line.c_str())) {
-            std::fprintf(stderr, "skipped: %s\n", line.c_str());
+        const char* reason = nullptr;
+        if (!setFromFen(pos, line.c_str(), &reason)) {
+            std::fprintf(stderr, "skipped (invalid FEN: %s): %s\n", reason, line.c_str());
             continue;
         }
         EvalTrace trace;
@@ -97,8 +98,9 @@ int evalFile(const char* path) {
 int evalOne(const char* fen) {
     Position pos;
     clearPosition(pos);
-    if (!setFromFen(pos, fen)) {
-        std::printf("not a usable position: %s\n", fen);
+    const char* reason = nullptr;
+    if (!setFromFen(pos, fen, &reason)) {
+        std::printf("invalid FEN (%s): %s\n", reason, fen);
         return 1;
     }
     EvalTrace t;

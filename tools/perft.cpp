@@ -31,8 +31,9 @@ void printSpeed(uint64_t nodes, double seconds) {
 int divide(const char* fen, int depth) {
     static Position pos;
     clearPosition(pos);
-    if (!setFromFen(pos, fen)) {
-        printf("invalid FEN: %s\n", fen);
+    const char* reason = nullptr;
+    if (!setFromFen(pos, fen, &reason)) {
+        printf("invalid FEN (%s): %s\n", reason, fen);
         return 1;
     }
     auto start = std::chrono::steady_clock::now();
@@ -74,8 +75,9 @@ int checkFile(const char* path, int maxDepth) {
         std::string fen = line.substr(0, semi);
         while (!fen.empty() && fen.back() == ' ') fen.pop_back();
         clearPosition(pos);
-        if (!setFromFen(pos, fen.c_str())) {
-            printf("invalid FEN: %s\n", fen.c_str());
+        const char* reason = nullptr;
+        if (!setFromFen(pos, fen.c_str(), &reason)) {
+            printf("invalid FEN (%s): %s\n", reason, fen.c_str());
             ++failed;
             continue;
         }

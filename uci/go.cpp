@@ -26,13 +26,15 @@ int32_t keywordValue(const char* text, const char* keyword, size_t offset) {
 bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r'; }
 
 // An infinite or ponder search that ran out of iterations without being
-// stopped answers only after "stop" or "ponderhit".
+// stopped answers only after "stop", "ponderhit" or the end of input; other
+// commands read meanwhile run after the reply.
 void waitForStop() {
-    static char line[65536];
+    static char line[MaxLineLength + 1];
     while (readLine(line, sizeof line)) {
         if (strstr(line, "quit")) exit(0);
         if (strstr(line, "ponderhit") || strstr(line, "stop")) return;
         if (strstr(line, "isready")) printf("readyok\n");
+        else if (!deferLine(line)) printf("info string too many commands waiting: one was dropped\n");
     }
 }
 
@@ -95,6 +97,7 @@ void handleGo(const char* text, Position& pos, Engine& engine) {
         size_t length = strlen(moves);
         parseSearchMoves(moves + (length < 12 ? length : 12), rootMoves, pos);
     }
+    engine.waitsForStop = go.infinite || go.ponder;
     rootSearch(engine, pos, go, rootMoves);
     if ((go.infinite || go.ponder) && engine.limits.mode == ModeUntimed && engine.limits.nodeLimit == 0)
         waitForStop();

@@ -1,23 +1,36 @@
 // The input poll of a running search: serves "stop", "ponderhit", "isready"
-// and "quit" from standard input between the nodes.
+// and "quit" from standard input between the nodes, and keeps every other
+// line for the command loop to run after the reply.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
 #include "platform/platform.h"
 #include "search/report.h"
+#include "uci/commands.h"
 
 void pollInput(Engine& engine) {
     // Tools search without a protocol on standard input: nothing to serve.
     if (engine.quiet) return;
     // Once a stop has been read, whatever follows it ("position", "go" of the
     // next move, sent at once by a GUI whose ponder move was wrong) is the
-    // command loop's to read after the reply: reading it here would drop it.
+    // command loop's to read after the reply.
     if (engine.limits.mode == ModeStopped || engine.pendingStop) return;
+    // Without room to keep another line, input waits where it is.
+    if (!canDeferLine()) return;
     if (!inputAvailable()) return;
-    char line[512];
-    if (!readLine(line, sizeof line) || strstr(line, "quit")) exit(0);
+    static char line[MaxLineLength + 1];
     SearchLimits& l = engine.limits;
+    if (!readLine(line, sizeof line)) {
+        // End of input: a search with a limit runs to its end and replies;
+        // one that only a stop or ponderhit could end stops now.
+        if (engine.waitsForStop && l.mode != ModeTimed) {
+            if (l.iteration > 1) l.mode = ModeStopped;
+            else engine.pendingStop = 1;
+        }
+        return;
+    }
+    if (strstr(line, "quit")) exit(0);
     if (strstr(line, "stop")) {
         // Iteration 1 always completes, so that there is a move to report;
         // the stop is kept and honoured as soon as it has.
@@ -28,5 +41,8 @@ void pollInput(Engine& engine) {
         if (l.mode != ModeStopped) l.mode = ModeTimed;
     } else if (strstr(line, "isready")) {
         printf("readyok\n");
+    } else {
+        // Everything else ("position", "go", "setoption" sent ahead) runs after the reply.
+        deferLine(line);
     }
 }

@@ -1,5 +1,7 @@
 // The UCI command loop: one line at a time, the command recognised by the
-// first characters of the line, tested in a fixed order.
+// first characters of the line, tested in a fixed order. Lines that the
+// search's input poll read on the loop's behalf wait here, in order, and
+// run before anything new is read.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -9,6 +11,23 @@
 #include "uci/options.h"
 
 namespace {
+
+// Deferred lines, each stored with its terminating zero.
+char deferred[1 << 20];
+size_t deferredStart = 0, deferredEnd = 0;
+
+// The next line: a deferred one first, else one from standard input.
+bool nextLine(char* line, size_t size) {
+    if (deferredStart == deferredEnd) return readLine(line, size);
+    const char* from = deferred + deferredStart;
+    size_t length = strlen(from);
+    size_t copied = length < size - 1 ? length : size - 1;
+    memcpy(line, from, copied);
+    line[copied] = 0;
+    deferredStart += length + 1;
+    if (deferredStart == deferredEnd) deferredStart = deferredEnd = 0;
+    return true;
+}
 
 bool startsWith(const char* line, const char* word) { return strncmp(line, word, strlen(word)) == 0; }
 
@@ -44,27 +63,40 @@ void handleSetOption(char* line, UciOptionTable& options, Engine& engine) {
 
 }  // namespace
 
-void commandLoop(UciOptionTable& options, Position& pos, Engine& engine) {
-    static char line[65536];
-    while (readLine(line, sizeof line)) {
-        if (startsWith(line, "go")) {
-            handleGo(restOfLine(line, 3), pos, engine);
-        } else if (startsWith(line, "position")) {
-            handlePosition(restOfLine(line, 9), pos);
-        } else if (startsWith(line, "stop")) {
-            // nothing is running
-        } else if (startsWith(line, "ucinewgame")) {
-            engine.tt.clear();
-        } else if (startsWith(line, "uci")) {
-            handleUci(options, engine);
-        } else if (startsWith(line, "setoption name")) {
-            handleSetOption(line, options, engine);
-        } else if (startsWith(line, "isready")) {
-            printf("readyok\n");
-        } else if (startsWith(line, "ponderhit")) {
-            // nothing is running
-        } else if (startsWith(line, "quit")) {
-            exit(0);
-        }
+bool canDeferLine() { return sizeof deferred - deferredEnd >= MaxLineLength + 1; }
+
+bool deferLine(const char* line) {
+    size_t length = strnlen(line, MaxLineLength);
+    if (sizeof deferred - deferredEnd < length + 1) return false;
+    memcpy(deferred + deferredEnd, line, length);
+    deferred[deferredEnd + length] = 0;
+    deferredEnd += length + 1;
+    return true;
+}
+
+void runCommand(char* line, UciOptionTable& options, Position& pos, Engine& engine) {
+    if (startsWith(line, "go")) {
+        handleGo(restOfLine(line, 3), pos, engine);
+    } else if (startsWith(line, "position")) {
+        handlePosition(restOfLine(line, 9), pos);
+    } else if (startsWith(line, "stop")) {
+        // nothing is running
+    } else if (startsWith(line, "ucinewgame")) {
+        engine.tt.clear();
+    } else if (startsWith(line, "uci")) {
+        handleUci(options, engine);
+    } else if (startsWith(line, "setoption name")) {
+        handleSetOption(line, options, engine);
+    } else if (startsWith(line, "isready")) {
+        printf("readyok\n");
+    } else if (startsWith(line, "ponderhit")) {
+        // nothing is running
+    } else if (startsWith(line, "quit")) {
+        exit(0);
     }
+}
+
+void commandLoop(UciOptionTable& options, Position& pos, Engine& engine) {
+    static char line[MaxLineLength + 1];
+    while (nextLine(line, sizeof line)) runCommand(line, options, pos, engine);
 }

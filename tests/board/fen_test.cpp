@@ -3,8 +3,10 @@
 // position (the position must then stay exactly as it was).
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <sstream>
 
+#include "board/perft.h"
 #include "board_test_util.h"
 
 TEST(Fen, StartPosition) {
@@ -205,4 +207,51 @@ TEST(Fen, WrittenTextRoundTrips) {
         }
     }
     EXPECT_GT(checked, 400);
+}
+
+// Checks no game can reach are refused with their reason (the generators
+// rely on it); double checks that games do reach, by discovery, en passant
+// and promotion, are accepted and counted as Stockfish 15.1 counts them.
+TEST(Fen, UnreachableChecksAreRefusedAndReachableDoubleChecksCounted) {
+    ensureTables();
+    struct Refused {
+        const char* fen;
+        const char* reason;
+    } refused[] = {
+        {"5rKr/8/8/8/8/8/8/k7 w - - 0 1", "the side to move is in check from two pieces on one line"},
+        {"4r3/8/8/8/8/8/4K3/k3r3 w - - 0 1", "the side to move is in check from two pieces on one line"},
+        {"k7/8/8/8/8/8/8/r3K2q w - - 0 1", "the side to move is in check from two pieces on one line"},
+        {"4k3/8/8/8/8/1N6/3p1p2/4K3 w - - 0 1",
+         "the side to move is in double check without a checking bishop, rook or queen"},
+        {"4k3/8/8/8/8/3n1n2/8/4K3 w - - 0 1",
+         "the side to move is in double check without a checking bishop, rook or queen"},
+        {"4k3/8/8/8/1b6/3n4/8/4K2r w - - 0 1", "the side to move is in check from more than two pieces"},
+        {"4K3/8/8/8/8/8/8/4k2R w - - 0 1", "the side not to move is in check"},
+    };
+    for (const Refused& r : refused) {
+        Position pos;
+        clearPosition(pos);
+        const char* reason = nullptr;
+        EXPECT_FALSE(setFromFen(pos, r.fen, &reason)) << r.fen;
+        EXPECT_STREQ(reason, r.reason) << r.fen;
+    }
+    struct Reached {
+        const char* fen;
+        uint64_t perft3;
+    } reached[] = {
+        {"8/4k3/3P4/8/8/8/8/4RK2 b - - 0 1", 409},    // after e5xd6 e.p.: pawn and rook
+        {"6Q1/R6k/8/8/8/8/8/4K3 b - - 0 1", 112},     // after g7-g8=Q: queen and rook
+        {"2b3r1/b4nrp/pB1p4/1Pp1N1p1/1PP1P1k1/6P1/4QPRP/2R3K1 b - - 0 46", 851},
+        {"6r1/5nr1/pb1p4/1Pp1p1pp/1Pb1P1kP/6P1/1R2QPRN/5K2 b - - 1 50", 520},
+        {"1nbb1k1r/r2N4/p4pp1/1n2q1Pp/P3p3/Q1P5/4P3/3RKBR1 b - - 0 36", 5767},
+        {"rn3bnr/p3k1pp/b4q2/2p1P2P/2pN2P1/PP4p1/3QPK2/RNB2B2 w - - 0 18", 4551},
+    };
+    for (const Reached& r : reached) {
+        Position pos;
+        clearPosition(pos);
+        const char* reason = "unset";
+        ASSERT_TRUE(setFromFen(pos, r.fen, &reason)) << r.fen << ": " << reason;
+        EXPECT_EQ(reason, nullptr);
+        EXPECT_EQ(perft(pos, 3), r.perft3) << r.fen;
+    }
 }

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "board/position.h"
+#include "eval/derived.h"
 #include "eval/params.h"
 #include "evalinputs/evalinputs_support.h"
 #include "support/test_support.h"
@@ -98,8 +99,8 @@ TEST(ParameterAssignment, ScalarsTruncateAndClamp) {
         {IndexMinShelter, std::nan(""), &EvalParams::MIN_SHELTER_VALUE, 1},
         {0, -2.9, &EvalParams::EG_DOUBLED_PAWN_PENALTY, -2},
         {0, 2.9, &EvalParams::EG_DOUBLED_PAWN_PENALTY, 2},
-        {0, 1e300, &EvalParams::EG_DOUBLED_PAWN_PENALTY, 2147483647},
-        {0, -1e300, &EvalParams::EG_DOUBLED_PAWN_PENALTY, -2147483647},
+        {0, 1e300, &EvalParams::EG_DOUBLED_PAWN_PENALTY, WeightLimit},
+        {0, -1e300, &EvalParams::EG_DOUBLED_PAWN_PENALTY, -WeightLimit},
         {0, std::nan(""), &EvalParams::EG_DOUBLED_PAWN_PENALTY, 0},
     };
     for (const Case& c : cases) {

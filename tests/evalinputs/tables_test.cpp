@@ -113,7 +113,8 @@ TEST_F(MaterialTableTest, ColourSymmetry) {
 }
 
 // Positions whose counts fit the table read it at their materialKey; others
-// (promoted extra pieces, set-up positions) get the entry of the clamped counts.
+// (promoted extra pieces) get the entry of the clamped counts. More than
+// eight pawns never get here: such a FEN is refused.
 TEST_F(MaterialTableTest, LookupForPositions) {
     struct Case {
         const char* fen;
@@ -124,7 +125,6 @@ TEST_F(MaterialTableTest, LookupForPositions) {
         {"4k3/8/8/8/8/8/8/1NNNK3 w - - 0 1", {0, 0, 2, 0, 0, 0, 0, 0, 0, 0}, false},
         {"3qk3/8/8/8/8/8/8/QQ2K3 w - - 0 1", {0, 0, 0, 0, 0, 0, 0, 0, 1, 1}, false},
         {"4k3/8/8/8/8/8/8/RRRRK3 b - - 0 1", {0, 0, 0, 0, 0, 0, 2, 0, 0, 0}, false},
-        {"4k3/pppppppp/p7/8/8/8/8/4K3 w - - 0 1", {0, 8, 0, 0, 0, 0, 0, 0, 0, 0}, false},
         {"1bbbk3/8/8/8/8/8/3PPP2/4K3 w - - 0 1", {3, 0, 0, 0, 0, 2, 0, 0, 0, 0}, false},
     };
     for (const Case& c : cases) {

@@ -71,8 +71,28 @@ TEST(CommandLoop, OverlongLinesDoNotBreakTheLoop) {
     std::string garbage = "position fen " + std::string(100000, '8') + "\n";
     int status = 1;
     std::string out = runEngine(longLine + "\n" + garbage + "isready\n", status);
-    EXPECT_EQ(out, "readyok\n");
+    EXPECT_EQ(out, "info string invalid FEN: the FEN text is too long\nreadyok\n");
     EXPECT_EQ(status, 0);
+}
+
+// Only the first 65535 characters of a line are read; the rest is thrown
+// away, so a tail never runs as a command of its own.
+TEST(CommandLoop, TailOfAnOverlongLineIsDiscarded) {
+    struct Case {
+        std::string input;
+        const char* output;
+    } cases[] = {
+        {std::string(65535, 'x') + "quit\nisready\n", "readyok\n"},
+        {std::string(65535, 'x') + "isready\nisready\n", "readyok\n"},
+        {std::string(65534, 'x') + "\nisready\n", "readyok\n"},  // 65534 + line feed fits
+        {std::string(65535, 'x') + "\nisready\n", "readyok\n"},
+        {std::string(200000, ' ') + "isready", ""},  // unfinished at the end of input
+    };
+    for (const Case& c : cases) {
+        int status = 1;
+        EXPECT_EQ(runEngine(c.input, status), c.output) << c.input.size();
+        EXPECT_EQ(status, 0);
+    }
 }
 
 TEST(CommandLoop, MissingWeightsFileIsReportedFirst) {

@@ -95,7 +95,9 @@ TEST(PositionCommand, SpecialMovesFromTokens) {
     EXPECT_EQ(pos->epFile, 0);
 }
 
-TEST(PositionCommand, UnusableLinesLeaveThePosition) {
+// A line that names no usable position must not leave the previous game
+// to be searched: the position is emptied (the next "go" answers 0000).
+TEST(PositionCommand, UnusableLinesLeaveNoPosition) {
     const char* lines[] = {
         "\n",
         "",
@@ -106,18 +108,19 @@ TEST(PositionCommand, UnusableLinesLeaveThePosition) {
         "fen 8/8/8/8/8/8/8/8 w - - 0 1\n",                                          // no kings
         "fenx startpo moves e2e4\n",
     };
+    Position empty;
+    clearPosition(empty);
     for (const char* line : lines) {
-        auto before = newPosition(Kiwipete);
         auto pos = newPosition(Kiwipete);
         handlePosition(line, *pos);
-        EXPECT_EQ(positionDifference(*pos, *before), "") << line;
+        EXPECT_FALSE(isPlayable(*pos)) << line;
+        EXPECT_EQ(positionDifference(*pos, empty), "") << line;
     }
     // A FEN far longer than any real one.
     std::string longLine = "fen " + std::string(5000, '8') + " w - - 0 1 moves e2e4\n";
-    auto before = newPosition(Kiwipete);
     auto pos = newPosition(Kiwipete);
     handlePosition(longLine.c_str(), *pos);
-    EXPECT_EQ(positionDifference(*pos, *before), "");
+    EXPECT_EQ(positionDifference(*pos, empty), "");
 }
 
 TEST(FindLegalMove, TokenForms) {

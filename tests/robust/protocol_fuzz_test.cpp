@@ -92,7 +92,7 @@ struct Session {
             s = "position fen ";
             const char* alphabet = "pnbrqkPNBRQK12345678/ wb-KQkq";
             for (int i = pick(70); i > 0; --i) s += alphabet[pick(int(strlen(alphabet)))];
-            return s;  // a garbled FEN: the engine keeps its position or takes a new one
+            return s;  // a garbled FEN: the engine takes it or is left without a position
         } else {
             // No command starts with these letters: taken as they are.
             const char* alphabet = "abcdefgh12345678 \t\r";
@@ -222,6 +222,7 @@ struct Session {
         std::string line;
         while (pendingReady > 0) {
             ASSERT_TRUE(engine.readLine(line, Generous)) << "readyok missing";
+            if (line.compare(0, 12, "info string ") == 0) continue;  // a refused FEN or move
             ASSERT_EQ(line, "readyok");
             --pendingReady;
         }
@@ -242,8 +243,13 @@ struct Session {
                 engine.send(OptionLines[pick(int(sizeof OptionLines / sizeof OptionLines[0]))]);
             } else {
                 std::string g = garbage();
-                // A garbled FEN may or may not have been taken.
-                if (g.compare(0, 8, "position") == 0) model.known = false;
+                // A garbled FEN is either taken as it is or leaves no position.
+                if (g.compare(0, 13, "position fen ") == 0) {
+                    Position taken;
+                    model.empty = !setFromFen(taken, g.c_str() + 13);
+                    if (!model.empty) model.pos = taken;
+                    model.known = true;
+                }
                 engine.send(g + (chance(20) ? "\r" : ""));
             }
         }
