@@ -92,7 +92,6 @@ struct Engine {
     uint8_t zeroWindow;   // a later root move is under its zero-window test
     int32_t bestMoveChanges[64];
     Move easyMove;
-    uint8_t pendingStop;  // "stop" read during iteration 1, honoured after it
     // clock readings
     uint32_t lastReportTick;
     uint32_t lastTick;

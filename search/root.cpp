@@ -132,12 +132,15 @@ void rootSearch(Engine& engine, Position& pos, const GoParams& go, MoveList& roo
 
     for (int d = 1; d <= last; ++d) {
         l.iteration = d;
-        if (!runIteration(engine, pos, rootMoves)) return;
+        if (!runIteration(engine, pos, rootMoves)) break;
         storeRootPv(engine, pos);
-        if (engine.pendingStop) {
-            l.mode = ModeStopped;
-            return;
-        }
-        if (endOfIterationStop(engine)) return;
+        if (endOfIterationStop(engine)) break;
+    }
+    // A limit or a stop can end the first iteration before any root move has
+    // a score: the reply is then the first root move, without a ponder move.
+    PlyRecord& root = engine.stack->ply[0];
+    if (root.pvLength == 0) {
+        root.pv[0] = rootMoves.moves[0];
+        root.pvLength = 1;
     }
 }

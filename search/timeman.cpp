@@ -12,6 +12,13 @@ namespace {
 
 constexpr double RateFactor[3] = {0.045, 0.034, 0.024};
 
+// Sudden death (no increment, no movestogo): every reply costs a little
+// beyond what the search spends (reading the position, the first nodes
+// before a check, the pipes and the GUI), and only this clock pays for all
+// the moves still to come. The plan keeps this much of the clock for those
+// costs.
+constexpr double SuddenDeathReserveMs = 100;
+
 // Real to integer, truncating toward zero, without leaving the 32-bit range.
 int32_t toInt32(double v) {
     if (v >= 2147483647.0) return INT32_MAX;
@@ -47,7 +54,6 @@ void setSearchLimits(Engine& engine, int depth, int nodes, int mate, int movetim
     engine.mateIterations = 0;
     engine.seldepth = 0;
     engine.lastBestScore = 0;
-    engine.pendingStop = 0;
     for (int i = 0; i < 64; ++i) engine.bestMoveChanges[i] = -1;
 }
 
@@ -75,6 +81,15 @@ void allocateTime(Engine& engine, const Position& pos, int wtime, int btime, int
     if (ponder) target *= 1.3;
     if (target > cap) target = cap;
     if (maximum > cap) maximum = cap;
+    // No move reaches into the sudden-death reserve: the maximum is the usual
+    // share of what lies above it, so it falls towards zero as the clock
+    // nears the reserve, which a normal game never reaches. The shares are
+    // those of the plan itself, so larger clocks keep their times.
+    if (inc <= 0 && movestogo <= 0) {
+        double above = t - SuddenDeathReserveMs;
+        double share = above > 0 ? above / (8 * f * n + (1 - 8 * f)) : 0;
+        if (maximum > share) maximum = share;
+    }
     if (target > maximum) target = maximum;
     if (maximum < 800) engine.limits.pollCountdown /= 2;
     if (maximum < 400) engine.limits.pollCountdown /= 2;
@@ -100,15 +115,22 @@ void checkLimits(Engine& engine) {
     engine.lastTick = tickCount();
     int32_t elapsed = elapsedMs(engine);
     periodicReport(engine);
-    if (engine.pendingStop && l.iteration > 1) l.mode = ModeStopped;
+    // The hard limits end any iteration, the first included: a first
+    // iteration can grow to hundreds of thousands of nodes (quiescence with
+    // checks), and a reply after the deadline loses the game. The root then
+    // answers with what it has (see rootSearch).
     if (l.mode == ModeTimed) {
-        if (l.iteration > 1 && elapsed >= l.maximumTime) l.mode = ModeStopped;
+        if (elapsed >= l.maximumTime) l.mode = ModeStopped;
         if (l.iteration > 3 && int64_t(elapsed) >= int64_t(l.targetTime) + l.extraTime &&
             engine.zeroWindow && !engine.researching)
             l.mode = ModeStopped;
     } else {
-        if (l.moveTime != 0 && l.iteration > 1 && elapsed >= l.moveTime) l.mode = ModeStopped;
-        if (l.nodeLimit != 0 && l.iteration > 2 && int64_t(l.nodeCount) >= l.nodeLimit)
+        if (l.moveTime != 0 && elapsed >= l.moveTime) l.mode = ModeStopped;
+        // A node limit still lets the second iteration finish, as it always
+        // has, once the first has: its one-ply result costs a few thousand
+        // nodes (about 3000 at most over the reply-time positions), where a
+        // first iteration can cost millions.
+        if (l.nodeLimit != 0 && l.iteration != 2 && int64_t(l.nodeCount) >= l.nodeLimit)
             l.mode = ModeStopped;
     }
 }

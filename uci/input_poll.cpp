@@ -15,7 +15,7 @@ void pollInput(Engine& engine) {
     // Once a stop has been read, whatever follows it ("position", "go" of the
     // next move, sent at once by a GUI whose ponder move was wrong) is the
     // command loop's to read after the reply.
-    if (engine.limits.mode == ModeStopped || engine.pendingStop) return;
+    if (engine.limits.mode == ModeStopped) return;
     // Without room to keep another line, input waits where it is.
     if (!canDeferLine()) return;
     if (!inputAvailable()) return;
@@ -24,18 +24,14 @@ void pollInput(Engine& engine) {
     if (!readLine(line, sizeof line)) {
         // End of input: a search with a limit runs to its end and replies;
         // one that only a stop or ponderhit could end stops now.
-        if (engine.waitsForStop && l.mode != ModeTimed) {
-            if (l.iteration > 1) l.mode = ModeStopped;
-            else engine.pendingStop = 1;
-        }
+        if (engine.waitsForStop && l.mode != ModeTimed) l.mode = ModeStopped;
         return;
     }
     if (strstr(line, "quit")) exit(0);
     if (strstr(line, "stop")) {
-        // Iteration 1 always completes, so that there is a move to report;
-        // the stop is kept and honoured as soon as it has.
-        if (l.iteration > 1) l.mode = ModeStopped;
-        else engine.pendingStop = 1;
+        // In any iteration: the GUI wants the move now, and the root always
+        // has one to give (see rootSearch).
+        l.mode = ModeStopped;
     } else if (strstr(line, "ponderhit")) {
         // A search that is already stopping stays stopped.
         if (l.mode != ModeStopped) l.mode = ModeTimed;

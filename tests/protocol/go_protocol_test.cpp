@@ -345,6 +345,49 @@ TEST(GoCommand, TimeLimitsAreKept) {
     }
 }
 
+// The node count of the last info line that has one, or 0 without such a line.
+uint64_t lastInfoNodes(const std::vector<std::string>& lines) {
+    uint64_t nodes = 0;
+    for (const std::string& l : lines) {
+        std::vector<std::string> f = fields(l);
+        if (f.empty() || f[0] != "info") continue;
+        for (size_t i = 0; i + 1 < f.size(); ++i)
+            if (f[i] == "nodes" && isNumber(f[i + 1], false)) nodes = std::stoull(f[i + 1]);
+    }
+    return nodes;
+}
+
+TEST(GoCommand, LimitsAndStopEndASlowFirstIteration) {
+    // First iterations of hundreds of thousands of nodes (quiescence with
+    // checks), found by playing and fuzzing.
+    const char* fens[] = {
+        "rnbqkbnr/8/PPPPPPPP/8/8/pppppppp/8/RNBQKBNR w KQkq - 0 1",
+        "r3k3/3pqpb1/b3P2r/pBNn2p1/1p2n1Q1/2N4p/PPPB1PPP/1R1R2K1 w q - 0 10",
+        "r3k2r/Pppp1ppp/1bn1NnbN/1PB2R2/B1P1P3/1q6/P1bP2PP/1R1Q3K w kq - 10 7",
+    };
+    EngineProcess engine;
+    startEngine(engine);
+    for (const char* fen : fens) {
+        std::vector<std::string> lines;
+        for (const char* go : {"go nodes 1000", "go movetime 1", "go wtime 30 btime 30", "go wtime 0 btime 0"}) {
+            engine.send("ucinewgame");
+            engine.send(std::string("position fen ") + fen);
+            ASSERT_TRUE(goAndWait(engine, go, lines)) << go << " " << fen;
+            EXPECT_TRUE(isLegal(fen, bestMoveOf(lines.back()))) << go << " " << fen << ": " << lines.back();
+        }
+        engine.send("ucinewgame");
+        engine.send(std::string("position fen ") + fen);
+        ASSERT_TRUE(goAndWait(engine, "go nodes 1000", lines)) << fen;
+        EXPECT_LE(lastInfoNodes(lines), 5000u) << fen;
+        engine.send("go infinite");
+        engine.send("stop");
+        ASSERT_TRUE(engine.waitFor("bestmove", Generous, &lines)) << fen;
+        EXPECT_TRUE(isLegal(fen, bestMoveOf(lines.back()))) << fen << ": " << lines.back();
+    }
+    engine.send("isready");
+    EXPECT_TRUE(engine.waitFor("readyok", Generous));
+}
+
 TEST(GoCommand, MalformedNumbersAreHarmless) {
     EngineProcess engine;
     startEngine(engine);

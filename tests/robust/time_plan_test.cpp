@@ -1,5 +1,6 @@
-// The time plan on short clocks: what is left on the clock after a move, and
-// how often the clock is looked at when a move may take only milliseconds.
+// The time plan on short clocks: what is left on the clock after a move, the
+// reserve of a sudden-death clock, and how often the clock is looked at when
+// a move may take only milliseconds.
 #include <gtest/gtest.h>
 
 #include "board/position.h"
@@ -34,13 +35,21 @@ TEST(ShortClock, MaximumLeavesMostOfANearlyEmptyClock) {
     struct Case {
         int wtime, winc, target, maximum;
     } cases[] = {
-        {111, 0, 3, 9},   // 90 % less 100 ms no longer fits: 9 % of the clock
-        {100, 0, 3, 9},
+        {111, 1, 4, 9},   // 90 % less 100 ms no longer fits: 9 % of the clock
+        {100, 2, 5, 9},
         {23, 5, 2, 2},    // the increments to come no longer buy 18 ms
-        {10, 0, 0, 0},
-        {130, 0, 4, 14},  // from about 123 ms on: 90 % less 100 ms again
-        {200, 0, 6, 22},
+        {10, 1, 0, 0},
+        {130, 1, 5, 17},  // from about 123 ms on: 90 % less 100 ms again
+        {200, 1, 7, 26},
         {1000, 10, 43, 47},
+        // Sudden death: a share of what lies above the 100 ms reserve.
+        {10, 0, 0, 0},
+        {100, 0, 0, 0},
+        {111, 0, 1, 1},
+        {130, 0, 3, 3},
+        {200, 0, 6, 11},
+        {300, 0, 10, 22},
+        {1000, 0, 14, 14},
     };
     for (const Case& c : cases) {
         Plan p = plan(c.wtime, c.winc);
@@ -57,6 +66,78 @@ TEST(ShortClock, MaximumKeepsAReserveOnEveryClock) {
             ASSERT_LE(p.maximum, wtime - reserve + 1) << "wtime " << wtime << " winc " << winc;
             ASSERT_LE(p.target, p.maximum);
         }
+    }
+}
+
+TEST(SuddenDeath, NoMoveSpendsTheReserve) {
+    // Every rate, with and without pondering: the clock left after a move
+    // that runs to its maximum keeps the reserve (all of a clock below it).
+    Engine& e = testEngine();
+    const int reserve = 100;
+    for (int rate = 0; rate < 3; ++rate) {
+        for (bool ponder : {false, true}) {
+            e.rateOfPlay = rate;
+            for (int wtime = 0; wtime <= 400000; wtime += wtime < 2000 ? 1 : 97) {
+                setSearchLimits(e, 0, 0, 0, 0, ponder, false);
+                allocateTime(e, startPosition(), wtime, 999999, 0, 0, 0, ponder);
+                int keep = wtime < reserve ? wtime : reserve;
+                ASSERT_LE(e.limits.maximumTime, wtime - keep)
+                    << "wtime " << wtime << " rate " << rate;
+                ASSERT_LE(e.limits.targetTime, e.limits.maximumTime) << "wtime " << wtime;
+                ASSERT_GE(e.limits.targetTime, 0) << "wtime " << wtime;
+            }
+        }
+    }
+    e.rateOfPlay = 1;
+}
+
+TEST(SuddenDeath, LongGamesKeepTheirClock) {
+    // A game in which every move runs to its hard limit and then costs a
+    // fixed overhead more (GUI, pipes, the nodes before the first check):
+    // the clock shrinks towards the reserve and lasts for hundreds of moves.
+    // The clock is whole milliseconds, as a GUI sends it.
+    struct Case {
+        int startMs, moves;
+        double overheadMs;
+        int atLeastMs;
+    } cases[] = {
+        {1000, 300, 0.25, 10},
+        {1000, 200, 0.4, 10},
+        {3000, 300, 0.25, 10},
+        {10000, 400, 0.2, 10},
+        {60000, 300, 0.3, 1},
+    };
+    Engine& e = testEngine();
+    e.rateOfPlay = 1;
+    for (const Case& c : cases) {
+        double clock = c.startMs;
+        for (int move = 1; move <= c.moves; ++move) {
+            setSearchLimits(e, 0, 0, 0, 0, false, false);
+            allocateTime(e, startPosition(), int(clock), 999999, 0, 0, 0, false);
+            clock -= e.limits.maximumTime + c.overheadMs;
+            ASSERT_GE(clock, c.atLeastMs) << "start " << c.startMs << " move " << move;
+        }
+    }
+}
+
+TEST(SuddenDeath, OnlyWithoutIncrementAndMovesToGo) {
+    // The same clock with an increment or a moves-to-go count keeps the
+    // usual plan: those clocks are refilled.
+    Engine& e = testEngine();
+    e.rateOfPlay = 1;
+    struct Case {
+        int wtime, winc, movestogo, target, maximum;
+    } cases[] = {
+        {150, 0, 0, 5, 5},     // sudden death: 17 ms without the reserve
+        {150, 1, 0, 6, 20},
+        {150, 0, 5, 30, 35},
+        {150, 0, 40, 5, 17},  // more than 29.4 moves to go: planned as 29.4, still refilled
+    };
+    for (const Case& c : cases) {
+        setSearchLimits(e, 0, 0, 0, 0, false, false);
+        allocateTime(e, startPosition(), c.wtime, 999999, c.winc, 0, c.movestogo, false);
+        EXPECT_EQ(e.limits.targetTime, c.target) << "winc " << c.winc << " movestogo " << c.movestogo;
+        EXPECT_EQ(e.limits.maximumTime, c.maximum) << "winc " << c.winc << " movestogo " << c.movestogo;
     }
 }
 

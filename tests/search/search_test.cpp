@@ -6,8 +6,10 @@
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "board/bitboard.h"
+#include "board/movegen.h"
 #include "board/position.h"
 #include "eval/material.h"
 #include "eval/pawns.h"
@@ -258,48 +260,153 @@ TEST(InputPoll, LinesDuringASearch) {
     struct Case {
         const char* line;
         int iteration, modeBefore, modeAfter;
-        bool pendingStop;
         const char* output;
     } cases[] = {
-        {"stop\n", 2, ModeUntimed, ModeStopped, false, ""},
-        {"stop\n", 1, ModeUntimed, ModeUntimed, true, ""},  // kept until iteration 1 is complete
-        {"ponderhit\n", 1, ModeUntimed, ModeTimed, false, ""},
-        {"ponderhit\n", 5, ModeStopped, ModeStopped, false, ""},  // a stopped search stays stopped
-        {"isready\n", 5, ModeUntimed, ModeUntimed, false, "readyok\n"},
-        {"position startpos\n", 5, ModeTimed, ModeTimed, false, ""},
-        {"go depth 3\n", 5, ModeTimed, ModeTimed, false, ""},
+        {"stop\n", 2, ModeUntimed, ModeStopped, ""},
+        {"stop\n", 1, ModeUntimed, ModeStopped, ""},  // the first iteration too
+        {"stop\n", 1, ModeTimed, ModeStopped, ""},
+        {"ponderhit\n", 1, ModeUntimed, ModeTimed, ""},
+        {"ponderhit\n", 5, ModeStopped, ModeStopped, ""},  // a stopped search stays stopped
+        {"isready\n", 5, ModeUntimed, ModeUntimed, "readyok\n"},
+        {"position startpos\n", 5, ModeTimed, ModeTimed, ""},
+        {"go depth 3\n", 5, ModeTimed, ModeTimed, ""},
     };
     e.quiet = 0;
     for (const Case& c : cases) {
         FakeInput input(c.line);
         e.limits.iteration = c.iteration;
         e.limits.mode = c.modeBefore;
-        e.pendingStop = 0;
         std::string out = captureStdout([&] { pollInput(e); });
         EXPECT_EQ(e.limits.mode, c.modeAfter) << c.line;
-        EXPECT_EQ(e.pendingStop != 0, c.pendingStop) << c.line;
         EXPECT_EQ(out, c.output) << c.line;
     }
     e.quiet = 1;
 }
 
-TEST(InputPoll, StopDuringIterationOneEndsTheSearchAfterIt) {
+// Positions whose first iteration (a quiescence search of every root move,
+// with checks and the check extension) runs to hundreds of thousands of nodes.
+const char* const SlowFirstIteration[] = {
+    "rnbqkbnr/8/PPPPPPPP/8/8/pppppppp/8/RNBQKBNR w KQkq - 0 1",
+    "r3k3/3pqpb1/b3P2r/pBNn2p1/1p2n1Q1/2N4p/PPPB1PPP/1R1R2K1 w q - 0 10",
+    "r3k2r/Pppp1ppp/1bn1NnbN/1PB2R2/B1P1P3/1q6/P1bP2PP/1R1Q3K w kq - 10 7",
+};
+
+bool isRootMove(const MoveList& list, Move m) {
+    for (uint32_t i = 0; i < list.count; ++i)
+        if (list.moves[i] == m) return true;
+    return false;
+}
+
+// A search from a cleared table and history, as a new game would start it.
+void searchAfresh(Engine& e, Position& pos, const GoParams& go, MoveList& rootMoves) {
+    e.tt.clear();
+    e.history = HistoryTables();
+    initSearchStack(*e.stack);
+    e.multiPv = 1;
+    rootMoves.count = 0;
+    rootSearch(e, pos, go, rootMoves);
+}
+
+TEST(FirstIteration, StopEndsIt) {
     Engine& e = testEngine();
+    static MoveList rootMoves;
+    for (const char* fen : SlowFirstIteration) {
+        Position pos = *newPosition(fen);
+        GoParams go{};
+        go.infinite = true;
+        FakeInput input("stop\n");
+        e.quiet = 0;
+        std::string out = captureStdout([&] { searchAfresh(e, pos, go, rootMoves); });
+        e.quiet = 1;
+        EXPECT_EQ(out, "") << fen;
+        EXPECT_EQ(e.limits.mode, ModeStopped) << fen;
+        EXPECT_EQ(e.limits.iteration, 1) << fen;
+        EXPECT_LE(e.limits.nodeCount, 20000u) << fen;  // the first check reads the stop
+        ASSERT_GE(e.stack->ply[0].pvLength, 1u) << fen;
+        EXPECT_TRUE(isRootMove(rootMoves, e.stack->ply[0].pv[0])) << fen;
+    }
+}
+
+TEST(FirstIteration, HardLimitsEndIt) {
+    Engine& e = testEngine();
+    static MoveList rootMoves;
+    struct Case {
+        int wtime, nodes;
+        uint64_t maxNodes;
+    } cases[] = {
+        {0, 0, 1000},      // a timed search with no time: the first check, 301 nodes in
+        {-500, 0, 1000},
+        {0, 1000, 3000},   // checks 251 nodes in, then every 1001 nodes
+        {0, 5000, 7000},
+    };
+    for (const char* fen : SlowFirstIteration) {
+        for (const Case& c : cases) {
+            Position pos = *newPosition(fen);
+            GoParams go{};
+            go.wtime = go.btime = c.wtime;
+            go.nodes = c.nodes;
+            searchAfresh(e, pos, go, rootMoves);
+            EXPECT_EQ(e.limits.mode, ModeStopped) << fen << " nodes " << c.nodes;
+            EXPECT_EQ(e.limits.iteration, 1) << fen << " nodes " << c.nodes;
+            EXPECT_LE(e.limits.nodeCount, c.maxNodes) << fen << " nodes " << c.nodes;
+            ASSERT_GE(e.stack->ply[0].pvLength, 1u) << fen;
+            EXPECT_TRUE(isRootMove(rootMoves, e.stack->ply[0].pv[0])) << fen;
+        }
+    }
+}
+
+TEST(FirstIteration, ReplyWithoutAnyScoreIsTheFirstRootMove) {
+    // Stopped inside the first root move's quiescence search: no move has a
+    // score, the reply is the first move in root order and has no ponder move.
+    Engine& e = testEngine();
+    static MoveList rootMoves;
+    Position pos = *newPosition(SlowFirstIteration[0]);
+    GoParams go{};
+    searchAfresh(e, pos, go, rootMoves);  // wtime 0: stopped at the first check
+    EXPECT_EQ(e.multiPvTable.scores[0], -ScoreInfinite);
+    MoveList generated;
+    generated.count = 0;
+    genRootMoves(pos, generated);
+    ASSERT_GT(generated.count, 0u);
+    EXPECT_EQ(e.stack->ply[0].pv[0], generated.moves[0]);
+    EXPECT_EQ(e.stack->ply[0].pvLength, 1u);
+}
+
+TEST(FirstIteration, BestScoredMoveWhenSomeHaveScores) {
+    // The start position's root moves take a few nodes each: stopped after
+    // some of them, the reply is the best of those searched.
+    Engine& e = testEngine();
+    static MoveList rootMoves;
     Position pos = *newPosition(StartFen);
     GoParams go{};
-    go.infinite = true;
-    go.nodes = 3;  // a check every few nodes, a stop by nodes from iteration 3
+    go.nodes = 10;  // checks 3 and 14 nodes in: about half of the 20 root moves searched
+    searchAfresh(e, pos, go, rootMoves);
+    EXPECT_EQ(e.limits.iteration, 1);
+    const MultiPvTable& t = e.multiPvTable;
+    ASSERT_GT(t.scores[0], -ScoreInfinite);
+    EXPECT_EQ(e.stack->ply[0].pv[0], t.lines[t.slots[0]][0]);
+}
+
+TEST(FirstIteration, NodeLimitOnTheReplyTimePositions) {
+    // Every position of the reply-time benchmark: "go nodes 1000" stays
+    // within a few thousand nodes and replies with a root move. (The second
+    // iteration is never ended by the node limit; it adds up to about 3000.)
+    Engine& e = testEngine();
     static MoveList rootMoves;
-    for (bool stop : {false, true}) {
-        FakeInput input(stop ? "stop\n" : "");
-        e.quiet = 0;
-        rootMoves.count = 0;
-        std::string out = captureStdout([&] { rootSearch(e, pos, go, rootMoves); });
-        e.quiet = 1;
-        EXPECT_EQ(e.limits.mode, ModeStopped);
-        EXPECT_EQ(e.limits.iteration, stop ? 1 : 3);
-        EXPECT_GT(e.stack->ply[0].pvLength, 0u);
+    std::vector<std::string> lines = readLines(dataPath("replytime.epd"));
+    int positions = 0;
+    for (const std::string& line : lines) {
+        if (line.empty() || line[0] == '#') continue;
+        Position pos = *newPosition(line.c_str());
+        GoParams go{};
+        go.nodes = 1000;
+        searchAfresh(e, pos, go, rootMoves);
+        ++positions;
+        EXPECT_LE(e.limits.nodeCount, 6000u) << line;
+        ASSERT_GE(e.stack->ply[0].pvLength, 1u) << line;
+        EXPECT_TRUE(isRootMove(rootMoves, e.stack->ply[0].pv[0])) << line;
     }
+    EXPECT_GE(positions, 300);
 }
 
 struct SearchOutcome {
