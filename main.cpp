@@ -1,12 +1,17 @@
 // Program entry: builds the engine and the process-wide tables in order,
-// then serves UCI commands until "quit" or the end of input.
+// then serves UCI commands until "quit" or the end of input. "tovrik bench
+// [DEPTH]" runs the bench instead, as testing frameworks expect.
+#include <cstring>
+
 #include "board/position.h"
 #include "platform/platform.h"
+#include "uci/bench.h"
 #include "uci/commands.h"
 #include "search/engine.h"
 #include "uci/options.h"
 
-int main() {
+int main(int argc, char** argv) {
+    if (argc >= 2 && std::strcmp(argv[1], "bench") == 0) return runBench(argc - 2, argv + 2);
     // Unbuffered output first: the weights loader may already print.
     initConsole();
     static Engine* engine = startEngine();

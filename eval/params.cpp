@@ -11,6 +11,7 @@
 #include <string>
 
 #include "eval/derived.h"
+#include "eval/params_path.h"
 
 const char* defaultParameterText() {
     return
@@ -347,15 +348,16 @@ void loadParameterFile(EvalParams& params) {
     // and a link to a device or a pipe must neither fill the memory nor
     // block the start.
     constexpr size_t MaxFileBytes = 1 << 20;
+    const std::string path = locateParameterFile();
     std::error_code error;
-    const std::filesystem::file_status status = std::filesystem::status("Parameters.txt", error);
-    if (error || !std::filesystem::exists(status)) {
+    const std::filesystem::file_status status = std::filesystem::status(path, error);
+    if (path.empty() || error || !std::filesystem::exists(status)) {
         std::printf("Error. Tovrik.exe and Parameters.txt should be in one folder\n");
         // Without a file the shipped weights are used, but nothing is dumped.
         loadText(params, defaultParameterText(), false);
         return;
     }
-    FILE* in = std::filesystem::is_regular_file(status) ? std::fopen("Parameters.txt", "rb") : nullptr;
+    FILE* in = std::filesystem::is_regular_file(status) ? std::fopen(path.c_str(), "rb") : nullptr;
     if (!in) {
         std::printf("info string Parameters.txt is not a readable regular file: using the built-in weights\n");
         loadText(params, defaultParameterText(), false);

@@ -116,7 +116,7 @@ struct NumberList {
     double values[MaxParsedNumbers];
 };
 
-// Reads "Parameters.txt" from the working directory into the record (missing
+// Reads "Parameters.txt" (working directory first, see locateParameterFile) into the record (missing
 // weights come from the built-in defaults), derives the tables, fills the
 // PieceSquareTable and writes "PERSON INIT.txt".
 void loadParameterFile(EvalParams& params);

@@ -4,6 +4,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 // Milliseconds from an arbitrary origin; never runs backwards.
 uint32_t tickCount();
@@ -16,3 +17,6 @@ bool inputAvailable();
 // size - 1 characters arrive and the rest is discarded.
 // Returns false at the end of input.
 bool readLine(char* buffer, size_t size);
+// Full path of the running executable ("" when the system cannot tell);
+// used to find the files installed beside or above it.
+std::string executablePath();

@@ -98,3 +98,19 @@ bool readLine(char* buffer, size_t size) {
     }
     return true;
 }
+
+// Linux names the running image in /proc/self/exe, the BSDs (with their
+// /proc mounted) under /proc/curproc; elsewhere the path stays unknown and
+// only the working directory is searched for files.
+std::string executablePath() {
+    const char* const links[] = {"/proc/self/exe", "/proc/curproc/exe", "/proc/curproc/file"};
+    char path[4096];
+    for (const char* link : links) {
+        const ssize_t n = readlink(link, path, sizeof path - 1);  // does not terminate
+        if (n > 0) {
+            path[n] = 0;
+            return path;
+        }
+    }
+    return "";
+}

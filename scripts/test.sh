@@ -1,57 +1,143 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds the 64-bit, the 32-bit and a sanitizer
-# build, runs every test in each, and checks that the bench signature is the
-# same on all three.
+# The whole test command: installs what is missing (Debian packages), builds
+# the 64-bit and the 32-bit release, a Debug build (assertions on, the
+# position checked after every make and unmake) and a sanitizer build, runs
+# the tests in each, fuzzes, checks an installation, and compares the bench
+# signature between the builds and with the last "Bench:" line of the commit
+# messages. Each stage is one line of the list at the end.
+#
+# Environment: JOBS (parallel jobs, default the core count, at most 8);
+# TOVRIK_QUICK=1 skips the Debug and sanitizer builds and the fuzzing (a
+# quick check while working; the full command is what counts);
+# TOVRIK_EXPECT_BENCH=N compares the bench with N instead of the commit
+# messages (for a change about to be committed with "Bench: N").
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 jobs=${JOBS:-$(nproc)}
 [ "$jobs" -gt 8 ] && jobs=8
+quick=${TOVRIK_QUICK:-0}
 
-missing=()
-for pkg in cmake make g++ g++-multilib libgtest-dev googletest; do
-    dpkg -s "$pkg" >/dev/null 2>&1 || missing+=("$pkg")
-done
-if [ ${#missing[@]} -gt 0 ]; then
-    echo "Installing: ${missing[*]}"
-    sudo=""
+install_packages() {
+    local missing=()
+    for pkg in cmake make g++ g++-multilib libgtest-dev googletest polyglot; do
+        dpkg -s "$pkg" >/dev/null 2>&1 || missing+=("$pkg")
+    done
+    [ ${#missing[@]} -eq 0 ] && return
+    echo "=== installing: ${missing[*]}"
+    local sudo=""
     [ "$(id -u)" -ne 0 ] && sudo="sudo"
     $sudo apt-get update -qq
     DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
-fi
+}
 
+# build DIR TYPE [CMAKE ARGS...]
 build() {
-    local dir=$1
-    shift
-    echo "=== build $dir $*"
-    cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=Release "$@" >/dev/null
+    local dir=$1 type=$2
+    shift 2
+    echo "=== build $dir ($type) $*"
+    cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE="$type" "$@" >/dev/null
     cmake --build "$dir" -j"$jobs"
 }
 
+# run_tests DIR [CTEST ARGS...]
 run_tests() {
     local dir=$1
-    echo "=== tests $dir"
-    ctest --test-dir "$dir" --output-on-failure -j"$jobs" --timeout 1200
+    shift
+    echo "=== tests $dir $*"
+    ctest --test-dir "$dir" --output-on-failure --no-tests=error -j"$jobs" --timeout 1200 "$@"
 }
 
-build build
-build build32 -DTOVRIK_32BIT=ON
-build build-sanitize -DTOVRIK_SANITIZE=ON
+release_builds() {
+    build build Release
+    run_tests build
+    build build32 Release -DTOVRIK_32BIT=ON
+    run_tests build32
+}
 
-run_tests build
-run_tests build32
-# The design frees nothing before exit, so leak reports are not wanted.
-ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-    TOVRIK_QUICK=1 run_tests build-sanitize
+# Unoptimised, so it runs every assertion and the consistency check of
+# make/unmake; all tests run in it.
+debug_build() {
+    [ "$quick" = 1 ] && { echo "=== debug build skipped (TOVRIK_QUICK=1)"; return; }
+    build build-debug Debug
+    run_tests build-debug
+}
 
-JOBS=$jobs scripts/fuzz.sh 30  # each libFuzzer harness for 30 s, clang with ASan and UBSan
-echo "=== bench signature"
-sig64=$(./build/tovrik-bench | grep '^Nodes searched')
-sig32=$(./build32/tovrik-bench | grep '^Nodes searched')
-echo "64-bit: $sig64"
-echo "32-bit: $sig32"
-if [ "$sig64" != "$sig32" ]; then
-    echo "bench signatures differ between the 64-bit and the 32-bit build"
-    exit 1
-fi
+sanitizer_build() {
+    [ "$quick" = 1 ] && { echo "=== sanitizer build skipped (TOVRIK_QUICK=1)"; return; }
+    build build-sanitize Release -DTOVRIK_SANITIZE=ON
+    # Nothing is freed before exit, so leak reports are not wanted.
+    ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+        run_tests build-sanitize
+}
+
+# cmake --install into a scratch prefix; the installed engine, started in an
+# empty folder, must find its weights in PREFIX/share/tovrik.
+install_check() {
+    echo "=== install"
+    local prefix work
+    prefix=$(mktemp -d)
+    work=$(mktemp -d)
+    cmake --install build --prefix "$prefix" >/dev/null
+    local out first
+    out=$(cd "$work" && printf 'quit\n' | "$prefix/bin/tovrik")
+    first=${out%%$'\n'*}
+    rm -rf "$prefix" "$work"
+    if [ "$first" != "info string weights file $prefix/share/tovrik/Parameters.txt" ]; then
+        echo "installed engine did not find its weights: '$first'"
+        return 1
+    fi
+    echo "installed engine reads $prefix/share/tovrik/Parameters.txt"
+}
+
+# The "Bench: N" of the newest commit message that has one, or nothing.
+committed_bench() {
+    command -v git >/dev/null 2>&1 || return 0
+    git rev-parse --git-dir >/dev/null 2>&1 || return 0
+    git log --format=%B -n 1 -E --grep='^Bench: [0-9]+' 2>/dev/null | sed -n 's/^Bench: \([0-9][0-9]*\).*/\1/p' | tail -1
+}
+
+bench_signature() {
+    echo "=== bench signature"
+    local sig64 sig32 tool
+    sig64=$(./build/tovrik bench | sed -n 's/^Nodes searched: //p')
+    tool=$(./build/tovrik-bench | sed -n 's/^Nodes searched: //p')
+    sig32=$(./build32/tovrik bench | sed -n 's/^Nodes searched: //p')
+    echo "64-bit: $sig64 (tovrik-bench: $tool)"
+    echo "32-bit: $sig32"
+    if [ -z "$sig64" ] || [ "$sig64" != "$sig32" ] || [ "$sig64" != "$tool" ]; then
+        echo "bench signatures differ between the builds"
+        return 1
+    fi
+    local expected source
+    if [ -n "${TOVRIK_EXPECT_BENCH:-}" ]; then
+        expected=$TOVRIK_EXPECT_BENCH
+        source="TOVRIK_EXPECT_BENCH"
+    else
+        expected=$(committed_bench)
+        source="the last Bench: line of the commit messages"
+    fi
+    if [ -z "$expected" ]; then
+        if [ "$(git rev-parse --is-shallow-repository 2>/dev/null || echo none)" = true ]; then
+            echo "comparison with the commit messages skipped: shallow clone without a Bench: line"
+        else
+            echo "comparison with the commit messages skipped: no git history with a Bench: line"
+        fi
+        return 0
+    fi
+    echo "expected: $expected ($source)"
+    if [ "$sig64" != "$expected" ]; then
+        echo "the bench gives $sig64, $source says $expected: a change of search or evaluation"
+        echo "behaviour states its new signature in its commit message (Bench: $sig64)"
+        return 1
+    fi
+}
+
+install_packages
+release_builds
+debug_build
+sanitizer_build
+[ "$quick" = 1 ] || JOBS=$jobs scripts/fuzz.sh 30  # each libFuzzer harness for 30 s, clang with ASan and UBSan
+install_check
+bench_signature
 echo "all builds passed"

@@ -21,6 +21,17 @@ void copyField(char* field, const char* text, size_t length) {
     field[length] = 0;
 }
 
+// Option names compare without regard to ASCII case, as UCI asks: GUIs send
+// "MultiPv" or "hash" for the announced "MultiPV" and "Hash".
+bool sameName(const char* a, const char* b) {
+    for (;; ++a, ++b) {
+        char x = *a >= 'A' && *a <= 'Z' ? char(*a - 'A' + 'a') : *a;
+        char y = *b >= 'A' && *b <= 'Z' ? char(*b - 'A' + 'a') : *b;
+        if (x != y) return false;
+        if (x == 0) return true;
+    }
+}
+
 void addRow(UciOptionTable& table, const char* name, int type, const char* value, const char* range,
             bool settable) {
     if (table.count >= 128) return;
@@ -72,7 +83,7 @@ void announceOptions(UciOptionTable& table) {
 
 UciOption* findOption(UciOptionTable& table, const char* name) {
     for (int32_t i = 0; i < table.count && i < 128; ++i)
-        if (strcmp(table.rows[i].name, name) == 0) return &table.rows[i];
+        if (sameName(table.rows[i].name, name)) return &table.rows[i];
     return nullptr;
 }
 

@@ -22,6 +22,7 @@ struct UciOptionTable {
 
 void announceOptions(UciOptionTable& table);
 void setOption(UciOptionTable& table, const char* name, const char* value);
+// The row of that name, compared without regard to ASCII case; null if none.
 UciOption* findOption(UciOptionTable& table, const char* name);
 void applyOptions(UciOptionTable& table, Engine& engine);
 // "min %d max %d" into out (at least 256 bytes).

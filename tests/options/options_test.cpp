@@ -119,7 +119,7 @@ TEST_F(Options, RateOfPlayFromTheWordsInTheValue) {
     }
 }
 
-TEST_F(Options, NamesMatchExactlyAndOnlySettableRowsChange) {
+TEST_F(Options, NamesMatchRegardlessOfCaseAndOnlySettableRowsChange) {
     uci();
     struct Case {
         const char* name;
@@ -127,9 +127,14 @@ TEST_F(Options, NamesMatchExactlyAndOnlySettableRowsChange) {
         const char* row;
         const char* stored;
     } cases[] = {
-        {"hash", "100", "Hash", "16"},
-        {"Hash ", "100", "Hash", "16"},
+        {"hash", "32", "Hash", "32"},
+        {"Hash ", "100", "Hash", "32"},
+        {"HASH", "16", "Hash", "16"},
+        {"MultiPv", "3", "MultiPV", "3"},
+        {"rate OF play", "fast", "Rate of play", "fast"},
         {"UCI_Chess960", "true", "UCI_Chess960", "false"},
+        {"uci_chess960", "true", "UCI_Chess960", "false"},
+        {"Multi PV", "5", "MultiPV", "3"},
         {"Nothing", "1", "Hash", "16"},
         {"Hash\n", "64\n", "Hash", "64"},
         {"MultiPV", "4\r\n", "MultiPV", "4"},
@@ -145,7 +150,19 @@ TEST_F(Options, NamesMatchExactlyAndOnlySettableRowsChange) {
     }
     EXPECT_EQ(engine->settings.chess960, 0);
     EXPECT_EQ(engine->settings.ponder, 1);
+    EXPECT_EQ(engine->settings.rateOfPlay, 2);
     EXPECT_EQ(engine->multiPv, 4);
+}
+
+TEST_F(Options, ClearHashButtonInAnyCase) {
+    uci();
+    for (const char* name : {"clear hash", "CLEAR HASH", "Clear hash"}) {
+        SCOPED_TRACE(name);
+        engine->tt.store(0xC0FFEE, 0x40, 5, 3.0f, BoundExact);
+        set(name, "true");
+        EXPECT_FALSE(holds(0xC0FFEE));
+        EXPECT_STREQ(value("Clear Hash"), "false");
+    }
 }
 
 TEST_F(Options, LongValueIsCutAt127Characters) {

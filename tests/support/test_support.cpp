@@ -1,9 +1,11 @@
 // Shared test helpers (see test_support.h).
 #include "support/test_support.h"
 
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -68,8 +70,31 @@ std::vector<std::string> readLines(const std::string& path) {
     return lines;
 }
 
-EngineProcess::EngineProcess(const std::string& workDir) {
-    if (!start(TOVRIK_BINARY, workDir.empty() ? std::string(TOVRIK_SOURCE_DIR) : workDir))
+std::string toolBinary(const std::string& name) {
+    const std::string engine = engineBinary();
+    return engine.substr(0, engine.rfind('/') + 1) + name;
+}
+
+std::string runCommand(const std::string& command, int& status) {
+    std::string out;
+    FILE* p = popen((command + " 2>&1").c_str(), "r");
+    if (!p) {
+        status = -1;
+        return out;
+    }
+    char buf[4096];
+    size_t got;
+    while ((got = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, got);
+    const int raw = pclose(p);
+    status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    return out;
+}
+
+std::string shellQuoted(const std::string& s) { return "'" + s + "'"; }
+
+EngineProcess::EngineProcess(const std::string& workDir, const std::string& program) {
+    const std::string path = program.empty() ? std::string(TOVRIK_BINARY) : program;
+    if (!start(path, workDir.empty() ? std::string(TOVRIK_SOURCE_DIR) : workDir))
         throw std::runtime_error("the engine did not start");
 }
 

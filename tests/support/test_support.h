@@ -33,13 +33,21 @@ std::string engineBinary();
 std::string sourcePath(const std::string& relative);
 std::string dataPath(const std::string& name);
 
+// A program built beside the engine (tovrik-bench, tovrik-tune, ...).
+std::string toolBinary(const std::string& name);
+// Output (standard output and error) of a shell command line and its exit status.
+std::string runCommand(const std::string& command, int& status);
+std::string shellQuoted(const std::string& s);
+
 // Lines of a data file without their line ends (CR and LF stripped).
 std::vector<std::string> readLines(const std::string& path);
 
 // The engine as a child process with its standard input and output on pipes,
 // started in workDir (the source tree by default, where Parameters.txt lives).
+// A non-empty program path runs that program instead (an adapter in front
+// of the engine), without arguments.
 struct EngineProcess : ChildProcess {
-    explicit EngineProcess(const std::string& workDir = "");
+    explicit EngineProcess(const std::string& workDir = "", const std::string& program = "");
 };
 
 // Runs the engine on the whole input (then end of input) and returns

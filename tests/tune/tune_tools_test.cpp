@@ -20,29 +20,6 @@
 
 namespace {
 
-std::string toolBinary(const std::string& name) {
-    const std::string engine = engineBinary();
-    return engine.substr(0, engine.rfind('/') + 1) + name;
-}
-
-// Output of a command line and its exit status.
-std::string runCommand(const std::string& command, int& status) {
-    std::string out;
-    FILE* p = popen((command + " 2>&1").c_str(), "r");
-    if (!p) {
-        status = -1;
-        return out;
-    }
-    char buf[4096];
-    size_t got;
-    while ((got = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, got);
-    const int raw = pclose(p);
-    status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    return out;
-}
-
-std::string shellQuoted(const std::string& s) { return "'" + s + "'"; }
-
 // A small labelled set: a few ordinary middlegames and endings with results
 // that disagree with the material now and then, so that some weight moves.
 const char* const LabelledPositions[] = {

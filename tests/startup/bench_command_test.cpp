@@ -1,0 +1,81 @@
+// "tovrik bench [DEPTH]" as testing frameworks run it: the same signature as
+// tovrik-bench in the same two last lines, then exit; any other argument
+// list starts the UCI loop.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "support/test_support.h"
+
+namespace {
+
+std::vector<std::string> lines(const std::string& text) {
+    std::vector<std::string> out;
+    size_t start = 0;
+    while (start < text.size()) {
+        size_t nl = text.find('\n', start);
+        if (nl == std::string::npos) nl = text.size();
+        out.push_back(text.substr(start, nl - start));
+        start = nl + 1;
+    }
+    return out;
+}
+
+// Output of a program run in the source tree (where Parameters.txt lives)
+// with the given arguments and a short UCI session on its input.
+std::string run(const std::string& program, const std::string& arguments, int& status) {
+    return runCommand("cd " + shellQuoted(sourcePath("")) + " && printf 'uci\\nquit\\n' | " + shellQuoted(program) +
+                          (arguments.empty() ? "" : " " + arguments),
+                      status);
+}
+
+// "Nodes searched: N" of a bench output whose last two lines are the signature.
+std::string signature(const std::string& output) {
+    const std::vector<std::string> all = lines(output);
+    if (all.size() < 2) return "";
+    const std::string& nodes = all[all.size() - 2];
+    const std::string& speed = all.back();
+    if (nodes.compare(0, 16, "Nodes searched: ") != 0 || nodes.size() == 16) return "";
+    if (nodes.find_first_not_of("0123456789", 16) != std::string::npos) return "";
+    if (speed.compare(0, 14, "Nodes/second: ") != 0 || speed.size() == 14) return "";
+    if (speed.find_first_not_of("0123456789", 14) != std::string::npos) return "";
+    return nodes;
+}
+
+TEST(BenchCommand, SameSignatureAsTheToolAndExits) {
+    int status = -1;
+    const std::string tool = signature(run(toolBinary("tovrik-bench"), "3", status));
+    EXPECT_EQ(status, 0);
+    ASSERT_NE(tool, "");
+    for (const char* arguments : {"bench 3", "bench 3 -v"}) {
+        SCOPED_TRACE(arguments);
+        const std::string out = run(engineBinary(), arguments, status);
+        EXPECT_EQ(status, 0);
+        EXPECT_EQ(signature(out), tool) << out;
+        EXPECT_EQ(out.find("uciok"), std::string::npos) << "the bench must not read UCI commands";
+    }
+}
+
+TEST(BenchCommand, OtherArgumentsStartUci) {
+    struct Case {
+        const char* arguments;
+        bool uci;
+        int status;
+    } cases[] = {
+        {"", true, 0},          {"uci", true, 0},           {"Bench", true, 0},
+        {"--bench 3", true, 0}, {"bench nine", false, 1},   {"bench -3", false, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.arguments);
+        int status = -1;
+        const std::string out = run(engineBinary(), c.arguments, status);
+        EXPECT_EQ(status, c.status);
+        EXPECT_EQ(out.find("\nuciok\n") != std::string::npos, c.uci) << out;
+        if (!c.uci) {
+            EXPECT_NE(out.find("usage: bench [DEPTH]"), std::string::npos) << out;
+        }
+    }
+}
+
+}  // namespace

@@ -1,0 +1,10 @@
+// The bench: a fixed list of positions searched to a fixed depth, each with
+// a freshly cleared table, history and search stack. Its total node count is
+// the bench signature, the same on every run and build; "tovrik bench" and
+// the tovrik-bench tool both run it.
+#pragma once
+
+// Arguments after the word "bench": [DEPTH] [-v] (-v prints one line per
+// position). Prints "Nodes searched: N" and "Nodes/second: M" as the last
+// lines; returns the exit status.
+int runBench(int argc, const char* const* argv);
