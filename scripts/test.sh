@@ -140,4 +140,5 @@ sanitizer_build
 [ "$quick" = 1 ] || JOBS=$jobs scripts/fuzz.sh 30  # each libFuzzer harness for 30 s, clang with ASan and UBSan
 install_check
 bench_signature
+JOBS=$jobs scripts/windows.sh  # the Windows builds under wine
 echo "all builds passed"

@@ -4,7 +4,7 @@
 #include "search/tt.h"
 
 #include <cstdio>
-#include <cstdlib>
+#include <new>
 
 uint32_t TranspositionMemoryLimit = 0;
 
@@ -17,6 +17,8 @@ constexpr TranspositionEntry EmptyEntry = {0, 0, -32768, -128, 0};
 constexpr uint32_t ReserveEntries = 4096;
 alignas(64) TranspositionEntry ReserveTable[ReserveEntries];
 
+constexpr std::align_val_t BucketAlignment{64};
+
 // k = floor(log2(megabytes)) after clamping to 8..256.
 int tableMegabytes(int requested) {
     int mb = requested < 8 ? 8 : requested > 256 ? 256 : requested;
@@ -27,16 +29,16 @@ int tableMegabytes(int requested) {
 
 TranspositionEntry* allocateEntries(int megabytes) {
     if (TranspositionMemoryLimit != 0 && uint32_t(megabytes) > TranspositionMemoryLimit) return nullptr;
-    void* memory = nullptr;
-    // Buckets are 64 bytes: aligning the array keeps each bucket on one cache line.
-    if (posix_memalign(&memory, 64, size_t(megabytes) << 20) != 0) return nullptr;
+    // Buckets are 64 bytes: aligning the array keeps each bucket on one cache
+    // line. The standard aligned allocation serves every platform.
+    void* memory = ::operator new(size_t(megabytes) << 20, BucketAlignment, std::nothrow);
     return static_cast<TranspositionEntry*>(memory);
 }
 
 }  // namespace
 
 void TranspositionTable::release() {
-    if (entries != ReserveTable) free(entries);
+    if (entries != ReserveTable) ::operator delete(entries, BucketAlignment);
     entries = nullptr;
     entryCount = 0;
     bucketCount = 0;

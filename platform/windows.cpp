@@ -1,0 +1,93 @@
+// Windows platform layer: the millisecond clock, unbuffered output, the raw
+// reads on the standard-input handle behind the shared line buffer, the
+// pending-input test, and the executable's own path. Standard input is
+// either an anonymous pipe (a GUI started us) or a console (a person
+// typing); each has its own pending-input test.
+#define WIN32_LEAN_AND_MEAN
+#include <windows.h>
+
+#include <cstdio>
+
+#include "platform/line_input.h"
+#include "platform/platform.h"
+
+namespace {
+
+// A console is set up once, before the first read or test of standard input:
+// mouse and window events are switched off, and the events queued before
+// the engine started (the key release of the Enter that started it) are
+// discarded. Discarding at every test instead would throw away what is
+// typed during a search, and discarding at the first test would throw away
+// what was typed after the first "go".
+void prepareConsole(HANDLE in) {
+    static bool prepared = false;
+    if (prepared) return;
+    prepared = true;
+    DWORD mode = 0;
+    if (!GetConsoleMode(in, &mode)) return;
+    SetConsoleMode(in, mode & ~DWORD(ENABLE_WINDOW_INPUT | ENABLE_MOUSE_INPUT));
+    FlushConsoleInputBuffer(in);
+}
+
+// Key presses arrive as events, a key down and a key up for each character,
+// so two or more pending events mean that the person has typed something.
+bool consoleInputAvailable(HANDLE in) {
+    DWORD events = 0;
+    if (!GetNumberOfConsoleInputEvents(in, &events)) return true;  // the read reports the fault
+    return events >= 2;
+}
+
+}  // namespace
+
+// A pipe whose writer has gone fails with ERROR_BROKEN_PIPE; a file returns
+// 0 bytes at its end; a console returns one line (with "\r\n") at a time,
+// and is asked for a few kilobytes only, as some Windows versions fail
+// console reads into large buffers (a longer line takes several reads).
+size_t readStandardInput(char* buffer, size_t size) {
+    HANDLE in = GetStdHandle(STD_INPUT_HANDLE);
+    prepareConsole(in);
+    DWORD mode = 0;
+    if (size > 4096 && GetConsoleMode(in, &mode)) size = 4096;
+    DWORD n = 0;
+    if (!ReadFile(in, buffer, DWORD(size), &n, nullptr)) return 0;
+    return n;
+}
+
+// The performance counter rather than GetTickCount, which moves in steps of
+// about 16 ms: too coarse for the clock checks of a very short time limit.
+uint32_t tickCount() {
+    static const int64_t frequency = [] {
+        LARGE_INTEGER f;
+        QueryPerformanceFrequency(&f);
+        return int64_t(f.QuadPart);
+    }();
+    LARGE_INTEGER now;
+    QueryPerformanceCounter(&now);
+    int64_t t = now.QuadPart;
+    return uint32_t(t / frequency * 1000 + t % frequency * 1000 / frequency);
+}
+
+void initConsole() { setvbuf(stdout, nullptr, _IONBF, 0); }
+
+bool inputAvailable() {
+    if (inputBuffered()) return true;
+    HANDLE in = GetStdHandle(STD_INPUT_HANDLE);
+    prepareConsole(in);
+    DWORD mode = 0;
+    if (GetConsoleMode(in, &mode)) return consoleInputAvailable(in);
+    // A pipe. A failing query (standard input closed, missing, or redirected
+    // from a file) counts as pending: the next read then meets the data or
+    // the end of input, and the engine exits instead of waiting forever.
+    DWORD waiting = 0;
+    if (!PeekNamedPipe(in, nullptr, 0, nullptr, &waiting, nullptr)) return true;
+    return waiting > 0;
+}
+
+// The path of the running .exe; "" when it does not fit (paths longer than
+// the buffer are rare and the working directory is searched first anyway).
+std::string executablePath() {
+    char path[32768];
+    DWORD n = GetModuleFileNameA(nullptr, path, sizeof path);
+    if (n == 0 || n >= sizeof path) return "";
+    return std::string(path, n);
+}
