@@ -35,7 +35,6 @@
 #include "eval/material.h"
 #include "eval/params.h"
 #include "eval/pawns.h"
-#include "search/stack.h"
 
 namespace {
 
@@ -50,7 +49,6 @@ struct Sample {
 struct Worker {
     std::unique_ptr<PawnCache> cache{new PawnCache()};
     std::unique_ptr<Position> pos{new Position()};
-    PlyRecord ply{};
 };
 
 // Step size, smallest step and bounds of one raw number.
@@ -159,9 +157,7 @@ struct Tuner {
         Position& pos = *w.pos;
         std::memcpy(static_cast<void*>(&pos), s.bytes, StoredBytes);
         computePstSums(pos);
-        w.ply.lazyLow = -32768;
-        w.ply.lazyHigh = 32767;
-        const int v = evaluate(pos, w.ply, p, *w.cache);
+        const int v = evaluate(pos, p, *w.cache, FullWindowLow, FullWindowHigh);
         return pos.sideToMove == White ? v : -v;
     }
 
