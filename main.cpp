@@ -7,7 +7,7 @@
 #include "platform/platform.h"
 #include "uci/bench.h"
 #include "uci/commands.h"
-#include "uci/engine.h"
+#include "search/engine.h"
 #include "uci/options.h"
 
 int main(int argc, char** argv) {

@@ -34,19 +34,14 @@ Move moveFromText(const char* text, const Position& pos) {
     Square from = (text[0] - 'a') + 8 * (text[1] - '1');
     Square to = (text[2] - 'a') + 8 * (text[3] - '1');
     Move m = Move(from) | Move(to) << 6;
-    switch (text[4]) {
-        case 'q': m |= 0x200000; break;
-        case 'n': m |= 0x600000; break;
-        case 'r': m |= 0xA00000; break;
-        case 'b': m |= 0xE00000; break;
-        default: break;
-    }
+    for (int index = 0; index < 4; ++index)
+        if (text[4] == PromotionLetters[index]) m |= promotionBits(index);
     int piece = pos.board[from], captured = pos.board[to];
     m |= Move(captured * 8 + piece) << 12;
     int distance = to > from ? to - from : from - to;
     if (piece == Pawn && captured == NoPiece) {
-        if (distance == 7 || distance == 9) m |= 0x48000;
-        else if (distance == 16) m |= 0x80000;
+        if (distance == 7 || distance == 9) m |= EnPassantFlag | Move(Pawn) << 15;
+        else if (distance == 16) m |= DoubleStepFlag;
     } else if (piece == King && distance == 2) {
         m |= CastlingFlag;
     }

@@ -27,6 +27,10 @@ constexpr Move DoubleStepFlag = 1u << 19;
 constexpr Move CastlingFlag = 1u << 20;
 constexpr Move PromotionFlag = 1u << 21;
 
+constexpr int PromotionShift = 22;
+// The promotion flag and the index of the promoted piece.
+constexpr Move promotionBits(int index) { return PromotionFlag | Move(index) << PromotionShift; }
+
 constexpr int PromotionPieceType[4] = {Queen, Knight, Rook, Bishop};
 constexpr const char* PromotionLetters = "qnrb";
 
@@ -39,7 +43,7 @@ inline bool isEnPassant(Move m) { return (m & EnPassantFlag) != 0; }
 inline bool isDoubleStep(Move m) { return (m & DoubleStepFlag) != 0; }
 inline bool isCastling(Move m) { return (m & CastlingFlag) != 0; }
 inline bool isPromotion(Move m) { return (m & PromotionFlag) != 0; }
-inline int promotionIndex(Move m) { return int((m >> 22) & 3); }
+inline int promotionIndex(Move m) { return int((m >> PromotionShift) & 3); }
 inline int promotionType(Move m) { return PromotionPieceType[promotionIndex(m)]; }
 inline bool isCapture(Move m) { return moveCaptured(m) != 0; }
 

@@ -14,8 +14,6 @@
 
 namespace {
 
-constexpr Bitboard InnerSquares = 0x007E7E7E7E7E7E00ULL;
-
 // Castling geometry by side: king square, destinations, squares that must be
 // empty and squares that must not be attacked.
 struct CastleSquares {
@@ -72,10 +70,7 @@ inline Square epCaptured(const Position& pos) {
 
 inline void addPromotions(MoveList& list, Move base) {
     Move* out = list.moves + list.count;
-    out[0] = base | PromotionFlag;
-    out[1] = base | PromotionFlag | (1u << 22);
-    out[2] = base | PromotionFlag | (2u << 22);
-    out[3] = base | PromotionFlag | (3u << 22);
+    for (int index = 0; index < 4; ++index) out[index] = base | promotionBits(index);
     list.count += 4;
 }
 
@@ -105,41 +100,54 @@ inline void addPawnShiftPromo(const Position& pos, MoveList& list, Bitboard tos,
 
 inline Bitboard shiftBy(Bitboard b, int delta) { return delta > 0 ? b << delta : b >> -delta; }
 
-}  // namespace
-
-void genKnightMoves(const Position& pos, MoveList& list, Bitboard targets, Bitboard pieces) {
-    Bitboard knights = pieces & pos.pieces[Knight] & pos.bySide[pos.sideToMove];
-    while (knights) {
-        Square from = popLowest(knights);
-        addPieceMoves(pos, list, from, Knight, KnightAttacks[from] & targets);
+// Moves of every piece in `pieces` onto targets, piece by piece in square
+// order; reach(from) gives the squares the piece on `from` attacks. Inline,
+// so that the complete list of genRootMoves keeps its speed.
+template <typename Reach>
+inline void addMovesFrom(const Position& pos, MoveList& list, Bitboard pieces, Bitboard targets, Reach reach) {
+    while (pieces) {
+        const Square from = popLowest(pieces);
+        addPieceMoves(pos, list, from, pos.board[from], reach(from) & targets);
     }
 }
-
-void genBishopQueenMoves(const Position& pos, MoveList& list, Bitboard targets, Bitboard pieces) {
-    Bitboard sliders = pieces & (pos.pieces[Bishop] | pos.pieces[Queen]) & pos.bySide[pos.sideToMove];
-    while (sliders) {
-        Square from = popLowest(sliders);
-        addPieceMoves(pos, list, from, pos.board[from], bishopAttacks(pos, from) & targets);
-    }
+inline Bitboard knightReach(Square from) { return KnightAttacks[from]; }
+inline auto bishopReach(const Position& pos) {
+    return [&pos](Square from) { return bishopAttacks(pos, from); };
+}
+inline auto rookReach(const Position& pos) {
+    return [&pos](Square from) { return rookAttacks(pos, from); };
+}
+inline auto queenReach(const Position& pos) {
+    return [&pos](Square from) { return queenAttacks(pos, from); };
 }
 
-void genRookQueenMoves(const Position& pos, MoveList& list, Bitboard targets, Bitboard pieces) {
-    Bitboard sliders = pieces & (pos.pieces[Rook] | pos.pieces[Queen]) & pos.bySide[pos.sideToMove];
-    while (sliders) {
-        Square from = popLowest(sliders);
-        addPieceMoves(pos, list, from, pos.board[from], rookAttacks(pos, from) & targets);
-    }
-}
-
-void genKingMoves(const Position& pos, MoveList& list, Bitboard targets) {
+inline void addKingMoves(const Position& pos, MoveList& list, Bitboard targets) {
     const int s = pos.sideToMove;
     const Square k = pos.kingSquare[s];
     Bitboard tos = KingAttacks[k] & targets;
     while (tos) {
-        Square to = popLowest(tos);
+        const Square to = popLowest(tos);
         if (!kingTargetAttacked(pos, s, to)) addMove(list, makeMoveWord(k, to, King, pos.board[to]));
     }
 }
+
+}  // namespace
+
+void genKnightMoves(const Position& pos, MoveList& list, Bitboard targets, Bitboard pieces) {
+    addMovesFrom(pos, list, pieces & pos.pieces[Knight] & pos.bySide[pos.sideToMove], targets, knightReach);
+}
+
+void genBishopQueenMoves(const Position& pos, MoveList& list, Bitboard targets, Bitboard pieces) {
+    const Bitboard sliders = pieces & (pos.pieces[Bishop] | pos.pieces[Queen]) & pos.bySide[pos.sideToMove];
+    addMovesFrom(pos, list, sliders, targets, bishopReach(pos));
+}
+
+void genRookQueenMoves(const Position& pos, MoveList& list, Bitboard targets, Bitboard pieces) {
+    const Bitboard sliders = pieces & (pos.pieces[Rook] | pos.pieces[Queen]) & pos.bySide[pos.sideToMove];
+    addMovesFrom(pos, list, sliders, targets, rookReach(pos));
+}
+
+void genKingMoves(const Position& pos, MoveList& list, Bitboard targets) { addKingMoves(pos, list, targets); }
 
 void genPawnCaptures(const Position& pos, MoveList& list, Bitboard targets, Bitboard pawns) {
     const int s = pos.sideToMove;
@@ -208,53 +216,54 @@ void genCastling(const Position& pos, MoveList& list) {
     if (queenSideCastleOk(pos, s)) addMove(list, castleMove(s, Castle[s].queenSideTo));
 }
 
-void genCaptures(const Position& pos, MoveList& list, Bitboard o, Bitboard d, Bitboard targets) {
+void genCaptures(const Position& pos, MoveList& list, Bitboard orthoPinRays, Bitboard diagPinRays,
+                 Bitboard targets) {
     const int s = pos.sideToMove;
     const Bitboard own = pos.bySide[s];
     const Bitboard ownPawns = pos.pieces[Pawn] & own;
     const Bitboard victims = pos.bySide[s ^ 1] & targets;
-    const Bitboard unpinned = ~(o | d);
+    const Bitboard unpinned = ~(orthoPinRays | diagPinRays);
 
     genKingMoves(pos, list, victims);
     const Bitboard freePawns = ownPawns & unpinned;
     genPawnCaptures(pos, list, victims, freePawns);
     genPromotions(pos, list, targets, freePawns);
     genEnPassant(pos, list, targets, freePawns);
-    const Bitboard diagPawns = ownPawns & d;
+    const Bitboard diagPawns = ownPawns & diagPinRays;
     if (diagPawns) {
-        genPawnCaptures(pos, list, victims & d, diagPawns);
-        genPromotions(pos, list, victims & d, diagPawns);
-        if (targets & pos.pieces[Pawn]) genEnPassant(pos, list, d, diagPawns);
+        genPawnCaptures(pos, list, victims & diagPinRays, diagPawns);
+        genPromotions(pos, list, victims & diagPinRays, diagPawns);
+        if (targets & pos.pieces[Pawn]) genEnPassant(pos, list, diagPinRays, diagPawns);
     }
     const Bitboard free = own & unpinned;
     genKnightMoves(pos, list, victims, free);
     genBishopQueenMoves(pos, list, victims, free);
     genRookQueenMoves(pos, list, victims, free);
-    if (d) genBishopQueenMoves(pos, list, victims & d, own & d);
-    if (o) genRookQueenMoves(pos, list, victims & o, own & o);
+    if (diagPinRays) genBishopQueenMoves(pos, list, victims & diagPinRays, own & diagPinRays);
+    if (orthoPinRays) genRookQueenMoves(pos, list, victims & orthoPinRays, own & orthoPinRays);
 }
 
-void genQuiets(const Position& pos, MoveList& list, Bitboard o, Bitboard d) {
+void genQuiets(const Position& pos, MoveList& list, Bitboard orthoPinRays, Bitboard diagPinRays) {
     const int s = pos.sideToMove;
     const Bitboard own = pos.bySide[s];
     const Bitboard empty = ~pos.occupied;
-    const Bitboard unpinned = ~(o | d);
+    const Bitboard unpinned = ~(orthoPinRays | diagPinRays);
 
     genKingMoves(pos, list, empty);
     genCastling(pos, list);
     genPawnPushes(pos, list, empty, pos.pieces[Pawn] & own & unpinned);
-    const Bitboard filePawns = pos.pieces[Pawn] & own & o;
-    if (filePawns) genPawnPushes(pos, list, empty & o, filePawns);
+    const Bitboard filePawns = pos.pieces[Pawn] & own & orthoPinRays;
+    if (filePawns) genPawnPushes(pos, list, empty & orthoPinRays, filePawns);
     const Bitboard free = own & unpinned;
     genKnightMoves(pos, list, empty, free);
     genBishopQueenMoves(pos, list, empty, free);
     genRookQueenMoves(pos, list, empty, free);
-    if (d) genBishopQueenMoves(pos, list, empty & d, own & d);
-    if (o) genRookQueenMoves(pos, list, empty & o, own & o);
+    if (diagPinRays) genBishopQueenMoves(pos, list, empty & diagPinRays, own & diagPinRays);
+    if (orthoPinRays) genRookQueenMoves(pos, list, empty & orthoPinRays, own & orthoPinRays);
 }
 
-void genEvasions(const Position& pos, MoveList& list, Bitboard o, Bitboard d, Bitboard checkers,
-                 int checkCount) {
+void genEvasions(const Position& pos, MoveList& list, Bitboard orthoPinRays, Bitboard diagPinRays,
+                 Bitboard checkers, int checkCount) {
     const int s = pos.sideToMove;
     const Square k = pos.kingSquare[s];
     const Bitboard own = pos.bySide[s];
@@ -270,7 +279,7 @@ void genEvasions(const Position& pos, MoveList& list, Bitboard o, Bitboard d, Bi
     genKingMoves(pos, list, kingTargets);
     if (checkCount != 1) return;
 
-    const Bitboard unpinned = ~(o | d);
+    const Bitboard unpinned = ~(orthoPinRays | diagPinRays);
     const Bitboard pawns = pos.pieces[Pawn] & own & unpinned;
     const Bitboard free = own & unpinned;
     genPawnPushes(pos, list, between, pawns);
@@ -286,19 +295,20 @@ void genEvasions(const Position& pos, MoveList& list, Bitboard o, Bitboard d, Bi
     genRookQueenMoves(pos, list, blockOrCapture, free);
 }
 
-void genQuietChecks(const Position& pos, MoveList& list, Bitboard R, Bitboard S) {
+void genQuietChecks(const Position& pos, MoveList& list, Bitboard orthoDiscoveryRays,
+                    Bitboard diagDiscoveryRays) {
     const int s = pos.sideToMove;
     const Bitboard own = pos.bySide[s];
     const Bitboard ownPawns = pos.pieces[Pawn] & own;
     const Bitboard empty = ~pos.occupied;
     const Square k = pos.kingSquare[s ^ 1];
-    const Bitboard rays = R | S;
+    const Bitboard rays = orthoDiscoveryRays | diagDiscoveryRays;
 
     if (rays & SquareBit[pos.kingSquare[s]]) genKingMoves(pos, list, empty & ~rays);
     genPawnPushes(pos, list, PawnAttacks[s ^ 1][k] & empty, ownPawns);
     if (ownPawns & rays) {
-        genPawnPushes(pos, list, empty & ~R, ownPawns & R);
-        genPawnPushes(pos, list, empty & ~S, ownPawns & S);
+        genPawnPushes(pos, list, empty & ~orthoDiscoveryRays, ownPawns & orthoDiscoveryRays);
+        genPawnPushes(pos, list, empty & ~diagDiscoveryRays, ownPawns & diagDiscoveryRays);
     }
     const Bitboard free = own & ~rays;
     const Bitboard rookLines = rookAttacks(pos, k) & empty;
@@ -309,8 +319,8 @@ void genQuietChecks(const Position& pos, MoveList& list, Bitboard R, Bitboard S)
     const Bitboard queens = pos.pieces[Queen] & own;
     genBishopQueenMoves(pos, list, rookLines, queens);
     genRookQueenMoves(pos, list, bishopLines, queens);
-    genBishopQueenMoves(pos, list, empty, pos.pieces[Bishop] & own & R);
-    genRookQueenMoves(pos, list, empty, pos.pieces[Rook] & own & S);
+    genBishopQueenMoves(pos, list, empty, pos.pieces[Bishop] & own & orthoDiscoveryRays);
+    genRookQueenMoves(pos, list, empty, pos.pieces[Rook] & own & diagDiscoveryRays);
     genKnightMoves(pos, list, empty, own & rays);
 
     if (!(pos.castleRights & (5 << s))) return;
@@ -323,180 +333,150 @@ void genQuietChecks(const Position& pos, MoveList& list, Bitboard R, Bitboard S)
     }
 }
 
-void genRootMoves(const Position& pos, MoveList& list) {
-    const int s = pos.sideToMove;
-    const Square k = pos.kingSquare[s];
-    const Bitboard own = pos.bySide[s];
-    const Bitboard enemy = pos.bySide[s ^ 1];
-    const Bitboard occ = pos.occupied;
-    const Bitboard diagSliders = (pos.pieces[Bishop] | pos.pieces[Queen]) & enemy;
-    const Bitboard orthoSliders = (pos.pieces[Rook] | pos.pieces[Queen]) & enemy;
+namespace {
 
-    // Checkers, by kind and line, as findCheckers counts them.
-    const Bitboard lineAttacks[4] = {diagAttacksOcc(pos.occupiedDiag, k), antiAttacksOcc(pos.occupiedAnti, k),
-                                     rankAttacksOcc(occ, k), fileAttacksOcc(pos.occupiedFile, k)};
-    const Bitboard lineSliders[4] = {diagSliders, diagSliders, orthoSliders, orthoSliders};
-    Bitboard checkSquares = 0;  // checkers and the squares that block a slider check
-    Bitboard kingForbidden = 0; // squares behind a checking slider, still attacked
-    int checks = 0;
-    bool epEvades = false;
-    Bitboard c = KnightAttacks[k] & pos.pieces[Knight] & enemy;
-    if (c) {
-        ++checks;
-        checkSquares |= c;
+// What the checks leave to the side to move: their count, the squares a
+// single check may be answered on (the checker and the squares between it
+// and the king) and the squares behind a checking slider, which the king's
+// own square hides from the attack test of its destinations.
+struct RootChecks {
+    int count;
+    Bitboard checkers;
+    Bitboard answers;
+    Bitboard kingForbidden;
+    bool epEvades;  // en passant takes the single checker, the pawn that has just double-stepped
+};
+
+RootChecks rootChecks(const Position& pos) {
+    const Square k = pos.kingSquare[pos.sideToMove];
+    RootChecks checks;
+    checks.count = findCheckers(pos, checks.checkers);
+    checks.answers = checks.checkers;
+    checks.kingForbidden = 0;
+    Bitboard sliders = checks.checkers & ~(pos.pieces[Knight] | pos.pieces[Pawn]);
+    while (sliders) {
+        const Square c = popLowest(sliders);
+        checks.answers |= Between[k][c];
+        checks.kingForbidden |= BehindSquare[k][c];
     }
-    c = PawnAttacks[s][k] & pos.pieces[Pawn] & enemy;
-    if (c) {
-        ++checks;
-        checkSquares |= c;
-        epEvades = pos.epFile && c == SquareBit[epCaptured(pos)];
-    }
-    for (int line = 0; line < 4; ++line) {
-        c = lineAttacks[line] & lineSliders[line];
-        if (c) {
-            ++checks;
-            Square cs = bitScan(c);
-            checkSquares |= c | Between[k][cs];
-            kingForbidden |= BehindSquare[k][cs];
-        }
-    }
-    if (checks != 1) epEvades = false;
+    checks.epEvades = checks.count == 1 && pos.epFile && checks.checkers == SquareBit[epCaptured(pos)] &&
+                      pos.board[epCaptured(pos)] == Pawn;
+    return checks;
+}
 
-    // Pinned pieces: their moves along the pin line are added right away
-    // when not in check; in check a pinned piece cannot move at all.
-    Bitboard pinned = 0;
-    for (int line = 0; line < 4; ++line) {
-        Bitboard blockers = lineAttacks[line] & own;
-        if (!(blockers && (lineSliders[line] & (line < 2 ? BishopRays[k] : RookRays[k])))) continue;
-        while (blockers) {
-            const Square p = popLowest(blockers);
-            Bitboard ray;
-            switch (line) {
-                case 0: ray = diagAttacksOcc(pos.occupiedDiag, p); break;
-                case 1: ray = antiAttacksOcc(pos.occupiedAnti, p); break;
-                case 2: ray = rankAttacksOcc(occ, p); break;
-                default: ray = fileAttacksOcc(pos.occupiedFile, p); break;
-            }
-            const Bitboard pinnerBit = ray & lineSliders[line];
-            if (!pinnerBit) continue;
-            pinned |= SquareBit[p];
-            if (checks) continue;
-            const Square pinner = bitScan(pinnerBit);
-            const int piece = pos.board[p];
-            const Bitboard along = (Between[k][pinner] | pinnerBit) & ~SquareBit[p];
-            if (line < 2) {
-                if (piece == Pawn) {
-                    if (PawnAttacks[s][p] & pinnerBit) {
-                        Move base = makeMoveWord(p, pinner, Pawn, pos.board[pinner]);
-                        if (RankMask[s == White ? 7 : 0] & pinnerBit) addPromotions(list, base);
-                        else addMove(list, base);
-                    } else if (pos.epFile) {
-                        const Square target = epTarget(pos);
-                        if ((PawnAttacks[s][p] & SquareBit[target]) && (LineThrough[k][pinner] & SquareBit[target]) &&
-                            !epExposesKing(pos, s, p, epCaptured(pos)))
-                            addMove(list, makeMoveWord(p, target, Pawn, Pawn) | EnPassantFlag);
-                    }
-                } else if (piece == Bishop || piece == Queen) {
-                    addPieceMoves(pos, list, p, piece, along);
-                }
-            } else if (line == 2) {
-                if (piece == Rook || piece == Queen) addPieceMoves(pos, list, p, piece, along);
-            } else {
-                if (piece == Pawn) {
-                    const Square one = s == White ? p + 8 : p - 8;
-                    if (!(occ & SquareBit[one])) {
-                        addMove(list, makeMoveWord(p, one, Pawn, 0));
-                        const Square two = s == White ? p + 16 : p - 16;
-                        if (rankOf(p) == (s == White ? 1 : 6) && !(occ & SquareBit[two]))
-                            addMove(list, makeMoveWord(p, two, Pawn, 0) | DoubleStepFlag);
-                    }
-                } else if (piece == Rook || piece == Queen) {
-                    addPieceMoves(pos, list, p, piece, along);
-                }
-            }
-        }
-    }
-
-    if (!checks) {
-        if (pos.castleRights & (5 << s)) {
-            if (kingSideCastleOk(pos, s)) addMove(list, castleMove(s, Castle[s].kingSideTo));
-            if (queenSideCastleOk(pos, s)) addMove(list, castleMove(s, Castle[s].queenSideTo));
-        }
-    }
-
-    if (checks <= 1) {
-        const Bitboard allowed = checks ? checkSquares : ~Bitboard(0);
-        const Bitboard targets = ~own & allowed;
-        const Bitboard free = own & ~pinned;
-
-        if (pos.epFile && (!checks || epEvades)) {
-            const Square target = epTarget(pos);
-            Bitboard capturers = PawnAttacks[s ^ 1][target] & pos.pieces[Pawn] & free;
-            while (capturers) {
-                const Square from = popLowest(capturers);
-                if (!epExposesKing(pos, s, from, epCaptured(pos)))
-                    addMove(list, makeMoveWord(from, target, Pawn, Pawn) | EnPassantFlag);
-            }
-        }
-
-        Bitboard pcs = pos.pieces[Knight] & free;
-        while (pcs) {
-            const Square from = popLowest(pcs);
-            addPieceMoves(pos, list, from, Knight, KnightAttacks[from] & targets);
-        }
-        pcs = pos.pieces[Bishop] & free;
-        while (pcs) {
-            const Square from = popLowest(pcs);
-            addPieceMoves(pos, list, from, Bishop, bishopAttacks(pos, from) & targets);
-        }
-        pcs = pos.pieces[Rook] & free;
-        while (pcs) {
-            const Square from = popLowest(pcs);
-            addPieceMoves(pos, list, from, Rook, rookAttacks(pos, from) & targets);
-        }
-        pcs = pos.pieces[Queen] & free;
-        while (pcs) {
-            const Square from = popLowest(pcs);
-            addPieceMoves(pos, list, from, Queen, queenAttacks(pos, from) & targets);
-        }
-
-        const Bitboard pawns = pos.pieces[Pawn] & free;
-        const Bitboard victims = enemy & allowed;
-        const Bitboard empty = ~occ;
-        const Bitboard lastRank = RankMask[s == White ? 7 : 0];
-        Bitboard caps7, caps9, single, dbl;
-        int d7, d9, d8;
-        if (s == White) {
-            caps7 = ((pawns & ~FileMask[0]) << 7) & victims;
-            caps9 = ((pawns & ~FileMask[7]) << 9) & victims;
-            single = (pawns << 8) & empty;
-            dbl = (((single & RankMask[2]) << 8) & empty) & allowed;
-            d7 = 7, d9 = 9, d8 = 8;
-        } else {
-            caps7 = ((pawns & ~FileMask[7]) >> 7) & victims;
-            caps9 = ((pawns & ~FileMask[0]) >> 9) & victims;
-            single = (pawns >> 8) & empty;
-            dbl = (((single & RankMask[5]) >> 8) & empty) & allowed;
-            d7 = -7, d9 = -9, d8 = -8;
-        }
-        single &= allowed;
-        addPawnShift(pos, list, caps7 & ~lastRank, d7, 0);
-        addPawnShiftPromo(pos, list, caps7 & lastRank, d7);
-        addPawnShift(pos, list, caps9 & ~lastRank, d9, 0);
-        addPawnShiftPromo(pos, list, caps9 & lastRank, d9);
-        addPawnShift(pos, list, single & ~lastRank, d8, 0);
-        addPawnShiftPromo(pos, list, single & lastRank, d8);
-        addPawnShift(pos, list, dbl, 2 * d8, DoubleStepFlag);
-    }
-
-    Bitboard kingTargets = KingAttacks[k] & ~own & ~kingForbidden;
-    while (kingTargets) {
-        const Square to = popLowest(kingTargets);
-        if (!kingTargetAttacked(pos, s, to)) addMove(list, makeMoveWord(k, to, King, pos.board[to]));
+// The four lines through a square, in the order the pinned pieces are
+// listed: diagonal, anti-diagonal, rank, file.
+inline Bitboard lineAttacks(const Position& pos, int line, Square sq) {
+    switch (line) {
+        case 0: return diagAttacksOcc(pos.occupiedDiag, sq);
+        case 1: return antiAttacksOcc(pos.occupiedAnti, sq);
+        case 2: return rankAttacksOcc(pos.occupied, sq);
+        default: return fileAttacksOcc(pos.occupiedFile, sq);
     }
 }
 
-bool isMoveValid(const Position& pos, Move m, Bitboard o, Bitboard d) {
+// Moves of the pinned pieces along their pin lines (the side to move is not
+// in check): line by line, each pinned piece by square.
+void addPinnedMoves(const Position& pos, MoveList& list, Bitboard orthoPinRays, Bitboard diagPinRays) {
+    const int s = pos.sideToMove;
+    const Square k = pos.kingSquare[s];
+    const Bitboard own = pos.bySide[s];
+    for (int line = 0; line < 4; ++line) {
+        const bool diagonal = line < 2;
+        Bitboard pinned = lineAttacks(pos, line, k) & own & (diagonal ? diagPinRays : orthoPinRays);
+        while (pinned) {
+            const Square p = popLowest(pinned);
+            const int piece = pos.board[p];
+            // From the pinned piece to the king (exclusive) and to the pinner (inclusive).
+            const Bitboard along = lineAttacks(pos, line, p) & ~own;
+            const Bitboard pinnerBit = along & pos.bySide[s ^ 1];
+            if (diagonal && piece == Pawn) {
+                if (PawnAttacks[s][p] & pinnerBit) {
+                    const Square pinner = bitScan(pinnerBit);
+                    const Move base = makeMoveWord(p, pinner, Pawn, pos.board[pinner]);
+                    if (RankMask[s == White ? 7 : 0] & pinnerBit) addPromotions(list, base);
+                    else addMove(list, base);
+                } else if (pos.epFile) {
+                    const Square target = epTarget(pos);
+                    if ((PawnAttacks[s][p] & along & SquareBit[target]) &&
+                        !epExposesKing(pos, s, p, epCaptured(pos)))
+                        addMove(list, makeMoveWord(p, target, Pawn, Pawn) | EnPassantFlag);
+                }
+            } else if (line == 3 && piece == Pawn) {
+                const Square one = s == White ? p + 8 : p - 8;
+                if (!(pos.occupied & SquareBit[one])) {
+                    addMove(list, makeMoveWord(p, one, Pawn, 0));
+                    const Square two = s == White ? p + 16 : p - 16;
+                    if (rankOf(p) == (s == White ? 1 : 6) && !(pos.occupied & SquareBit[two]))
+                        addMove(list, makeMoveWord(p, two, Pawn, 0) | DoubleStepFlag);
+                }
+            } else if (piece == Queen || piece == (diagonal ? Bishop : Rook)) {
+                addPieceMoves(pos, list, p, piece, along);
+            }
+        }
+    }
+}
+
+// Pawn moves by one shift in ascending order of the destination, for both
+// colours: a move onto the last rank becomes its four promotions in place.
+inline void addPawnGroup(const Position& pos, MoveList& list, Bitboard tos, int delta) {
+    const Bitboard lastRank = RankMask[delta > 0 ? 7 : 0];
+    while (tos) {
+        const Square to = popLowest(tos);
+        const Move base = makeMoveWord(to - delta, to, Pawn, pos.board[to]);
+        if (lastRank & SquareBit[to]) addPromotions(list, base);
+        else addMove(list, base);
+    }
+}
+
+// Moves of the unpinned pieces other than the king onto the allowed squares:
+// en passant, knights, bishops, rooks, queens, then the pawns.
+void addFreeMoves(const Position& pos, MoveList& list, Bitboard free, Bitboard allowed, bool epAllowed) {
+    const int s = pos.sideToMove;
+    const Bitboard targets = ~pos.bySide[s] & allowed;
+    if (epAllowed) genEnPassant(pos, list, ~Bitboard(0), free);
+
+    addMovesFrom(pos, list, free & pos.pieces[Knight], targets, knightReach);
+    addMovesFrom(pos, list, free & pos.pieces[Bishop], targets, bishopReach(pos));
+    addMovesFrom(pos, list, free & pos.pieces[Rook], targets, rookReach(pos));
+    addMovesFrom(pos, list, free & pos.pieces[Queen], targets, queenReach(pos));
+
+    const bool white = s == White;
+    // Forward steps: a push, and the captures by 7 and by 9 squares.
+    const int up = white ? 8 : -8, by7 = white ? 7 : -7, by9 = white ? 9 : -9;
+    const Bitboard pawns = pos.pieces[Pawn] & free;
+    const Bitboard victims = pos.bySide[s ^ 1] & allowed;
+    const Bitboard empty = ~pos.occupied;
+    const Bitboard single = shiftBy(pawns, up) & empty;
+    const Bitboard twice = shiftBy(single & RankMask[white ? 2 : 5], up) & empty & allowed;
+    addPawnGroup(pos, list, shiftBy(pawns & ~FileMask[white ? 0 : 7], by7) & victims, by7);
+    addPawnGroup(pos, list, shiftBy(pawns & ~FileMask[white ? 7 : 0], by9) & victims, by9);
+    addPawnGroup(pos, list, single & allowed, up);
+    addPawnShift(pos, list, twice, 2 * up, DoubleStepFlag);
+}
+
+}  // namespace
+
+void genRootMoves(const Position& pos, MoveList& list) {
+    const int s = pos.sideToMove;
+    const RootChecks checks = rootChecks(pos);
+    Bitboard orthoPinRays, diagPinRays;
+    findPins(pos, checks.checkers, orthoPinRays, diagPinRays);
+    const Bitboard pinned = (orthoPinRays | diagPinRays) & pos.bySide[s];
+
+    // In check a pinned piece cannot move, and castling is not allowed.
+    if (!checks.count) {
+        if (pinned) addPinnedMoves(pos, list, orthoPinRays, diagPinRays);
+        genCastling(pos, list);
+    }
+    if (checks.count <= 1) {
+        const Bitboard allowed = checks.count ? checks.answers : ~Bitboard(0);
+        addFreeMoves(pos, list, pos.bySide[s] & ~pinned, allowed, !checks.count || checks.epEvades);
+    }
+    addKingMoves(pos, list, ~pos.bySide[s] & ~checks.kingForbidden);
+}
+
+bool isMoveValid(const Position& pos, Move m, Bitboard orthoPinRays, Bitboard diagPinRays) {
     const int s = pos.sideToMove;
     const Square from = moveFrom(m), to = moveTo(m);
     const int piece = movePiece(m);
@@ -508,8 +488,8 @@ bool isMoveValid(const Position& pos, Move m, Bitboard o, Bitboard d) {
         // Besides the file, the word must be this side's capture onto the
         // actual target square: a stored word may come from another position.
         if (piece != Pawn || !pos.epFile || fileOf(to) + 1 != pos.epFile || to != epTarget(pos)) return false;
-        if (!(PawnAttacks[s][from] & toBit) || (o & fromBit)) return false;
-        if ((d & fromBit) && !(d & toBit)) return false;
+        if (!(PawnAttacks[s][from] & toBit) || (orthoPinRays & fromBit)) return false;
+        if ((diagPinRays & fromBit) && !(diagPinRays & toBit)) return false;
         return !epExposesKing(pos, s, from, epCaptured(pos));
     }
     if (isCastling(m)) {
@@ -533,21 +513,22 @@ bool isMoveValid(const Position& pos, Move m, Bitboard o, Bitboard d) {
                 if (pos.occupied & SquareBit[front]) return false;
                 if (isDoubleStep(m) && (pos.occupied & toBit)) return false;
             }
-            if ((o & fromBit) && !(o & toBit)) return false;
-            if ((d & fromBit) && !(d & toBit)) return false;
+            if ((orthoPinRays & fromBit) && !(orthoPinRays & toBit)) return false;
+            if ((diagPinRays & fromBit) && !(diagPinRays & toBit)) return false;
             return true;
         }
         case Knight:
-            return (KnightAttacks[from] & toBit) && !((o | d) & fromBit);
+            return (KnightAttacks[from] & toBit) && !((orthoPinRays | diagPinRays) & fromBit);
         case Bishop:
-            if (!(bishopAttacks(pos, from) & toBit) || (o & fromBit)) return false;
-            return !(d & fromBit) || (d & toBit);
+            if (!(bishopAttacks(pos, from) & toBit) || (orthoPinRays & fromBit)) return false;
+            return !(diagPinRays & fromBit) || (diagPinRays & toBit);
         case Rook:
-            if (!(rookAttacks(pos, from) & toBit) || (d & fromBit)) return false;
-            return !(o & fromBit) || (o & toBit);
+            if (!(rookAttacks(pos, from) & toBit) || (diagPinRays & fromBit)) return false;
+            return !(orthoPinRays & fromBit) || (orthoPinRays & toBit);
         case Queen:
             if (!(queenAttacks(pos, from) & toBit)) return false;
-            if ((o | d) & fromBit) return (LineThrough[from][to] & SquareBit[pos.kingSquare[s]]) != 0;
+            if ((orthoPinRays | diagPinRays) & fromBit)
+                return (LineThrough[from][to] & SquareBit[pos.kingSquare[s]]) != 0;
             return true;
         case King: {
             if (!(KingAttacks[from] & toBit)) return false;
@@ -567,11 +548,12 @@ bool isMoveValid(const Position& pos, Move m, Bitboard o, Bitboard d) {
     }
 }
 
-bool isCheckmated(const Position& pos, int checkCount, Bitboard checkers, Bitboard o, Bitboard d) {
+bool isCheckmated(const Position& pos, int checkCount, Bitboard checkers, Bitboard orthoPinRays,
+                  Bitboard diagPinRays) {
     if (checkCount == 0) return false;
     MoveList scratch;
     scratch.count = 0;
-    genEvasions(pos, scratch, o, d, checkers, checkCount);
+    genEvasions(pos, scratch, orthoPinRays, diagPinRays, checkers, checkCount);
     return scratch.count == 0;
 }
 

@@ -3,7 +3,9 @@
 // tests. Staged generators serve the move pickers; genRootMoves gives the
 // complete legal list in one call.
 //
-// Argument names: o = orthoPinRays, d = diagPinRays of the side to move.
+// Pin rays: the squares from the king of the side to move to each pinner,
+// the pinner included, by line kind. Discovery rays: the squares between
+// the enemy king and each own slider that stands behind one own piece.
 #pragma once
 #include "board/move.h"
 
@@ -17,18 +19,20 @@ void genPawnPushes(const Position& pos, MoveList& list, Bitboard targets, Bitboa
 void genEnPassant(const Position& pos, MoveList& list, Bitboard targets, Bitboard pawns);
 void genCastling(const Position& pos, MoveList& list);
 
-void genCaptures(const Position& pos, MoveList& list, Bitboard o, Bitboard d, Bitboard targets);
-void genQuiets(const Position& pos, MoveList& list, Bitboard o, Bitboard d);
-void genEvasions(const Position& pos, MoveList& list, Bitboard o, Bitboard d, Bitboard checkers,
-                 int checkCount);
+void genCaptures(const Position& pos, MoveList& list, Bitboard orthoPinRays, Bitboard diagPinRays,
+                 Bitboard targets);
+void genQuiets(const Position& pos, MoveList& list, Bitboard orthoPinRays, Bitboard diagPinRays);
+void genEvasions(const Position& pos, MoveList& list, Bitboard orthoPinRays, Bitboard diagPinRays,
+                 Bitboard checkers, int checkCount);
 void genQuietChecks(const Position& pos, MoveList& list, Bitboard orthoDiscoveryRays,
                     Bitboard diagDiscoveryRays);
 // Appends every legal move of the position (the list is not cleared first).
 void genRootMoves(const Position& pos, MoveList& list);
 
 // A stored move (hash move, killer) is legal here; the side to move is not in check.
-bool isMoveValid(const Position& pos, Move m, Bitboard o, Bitboard d);
-bool isCheckmated(const Position& pos, int checkCount, Bitboard checkers, Bitboard o, Bitboard d);
+bool isMoveValid(const Position& pos, Move m, Bitboard orthoPinRays, Bitboard diagPinRays);
+bool isCheckmated(const Position& pos, int checkCount, Bitboard checkers, Bitboard orthoPinRays,
+                  Bitboard diagPinRays);
 
 // The legal move of the position whose coordinate text equals token, or
 // MoveNone. Used for every move that arrives from outside ("position",

@@ -74,6 +74,11 @@ void clearPosition(Position& pos);
 // ways the engine relies on (placement, kings, pawn and piece counts, checks);
 // reason, when given, then names the fault in words for the user.
 bool setFromFen(Position& pos, const char* text, const char** reason = nullptr);
+// Room for the longest FEN text writeFen makes, with its terminating zero.
+constexpr int FenSize = 96;
+// FEN text of the position into buffer (FenSize bytes). The position keeps
+// no move number: the text ends in the half-move count and 1.
+void writeFen(const Position& pos, char* buffer);
 uint64_t computeKey(const Position& pos);
 uint64_t computePawnKey(const Position& pos);
 int32_t computeMaterial(const Position& pos);

@@ -11,6 +11,11 @@ namespace {
 constexpr Bitboard InnerSquares = 0x007E7E7E7E7E7E00ULL;
 constexpr Bitboard CornerSquares = 0x8100000000000081ULL;
 
+// A move from a discovery ray off it uncovers the slider behind.
+inline bool leavesRay(Bitboard rays, Bitboard fromBit, Bitboard toBit) {
+    return (rays & fromBit) && !(rays & toBit);
+}
+
 }  // namespace
 
 bool isSquareAttacked(const Position& pos, int side, Square q) {
@@ -107,7 +112,7 @@ void findDiscoveryRays(const Position& pos, Bitboard& orthoDiscoveryRays, Bitboa
     diagDiscoveryRays = diag;
 }
 
-bool givesCheck(const Position& pos, Move m, Bitboard R, Bitboard S) {
+bool givesCheck(const Position& pos, Move m, Bitboard orthoDiscoveryRays, Bitboard diagDiscoveryRays) {
     const int s = pos.sideToMove;
     const Square k = pos.kingSquare[s ^ 1];
     const Square from = moveFrom(m), to = moveTo(m);
@@ -116,7 +121,8 @@ bool givesCheck(const Position& pos, Move m, Bitboard R, Bitboard S) {
     switch (pos.board[from]) {
         case Pawn: {
             if (PawnAttacks[s ^ 1][k] & toBit) return true;
-            if (((S & fromBit) && !(S & toBit)) || ((R & fromBit) && !(R & toBit))) return true;
+            if (leavesRay(diagDiscoveryRays, fromBit, toBit) || leavesRay(orthoDiscoveryRays, fromBit, toBit))
+                return true;
             if (isPromotion(m)) {
                 // The pawn's own square must not block the promoted piece;
                 // the rank through `to` never contains `from`.
@@ -151,18 +157,19 @@ bool givesCheck(const Position& pos, Move m, Bitboard R, Bitboard S) {
             return false;
         }
         case Knight:
-            return ((R | S) & fromBit) || (KnightAttacks[k] & toBit);
+            return ((orthoDiscoveryRays | diagDiscoveryRays) & fromBit) || (KnightAttacks[k] & toBit);
         case Bishop:
-            return (R & fromBit) || (bishopAttacks(pos, k) & toBit);
+            return (orthoDiscoveryRays & fromBit) || (bishopAttacks(pos, k) & toBit);
         case Rook:
-            return (S & fromBit) || (rookAttacks(pos, k) & toBit);
+            return (diagDiscoveryRays & fromBit) || (rookAttacks(pos, k) & toBit);
         case Queen:
             return (queenAttacks(pos, k) & toBit) != 0;
         case King: {
-            if (((R & fromBit) && !(R & toBit)) || ((S & fromBit) && !(S & toBit))) return true;
+            if (leavesRay(orthoDiscoveryRays, fromBit, toBit) || leavesRay(diagDiscoveryRays, fromBit, toBit))
+                return true;
             if (!isCastling(m)) return false;
             const Square rookTo = to == 2 ? 3 : to == 6 ? 5 : to == 58 ? 59 : 61;
-            if (R & SquareBit[rookTo]) return true;
+            if (orthoDiscoveryRays & SquareBit[rookTo]) return true;
             return (fileAttacksOcc(pos.occupiedFile, k) & SquareBit[rookTo]) != 0;
         }
         default:

@@ -154,9 +154,8 @@ void evalPieces(const Position& pos, const EvalParams& p, EvalState& st) {
 
 }  // namespace
 
-int evaluate(Position& position, PlyRecord& ply, const EvalParams& p, PawnCache& cache,
+int evaluate(const Position& pos, const EvalParams& p, PawnCache& cache, int lazyLow, int lazyHigh,
              EvalTrace* trace) {
-    const Position& pos = position;  // read only: locals serve as scratch
     const MaterialEntry m = materialEntry(pos);
     const int phase = m.flags & MaterialPhaseMask;
     const bool draw = (m.flags & MaterialDraw) != 0;
@@ -188,8 +187,7 @@ int evaluate(Position& position, PlyRecord& ply, const EvalParams& p, PawnCache&
     if (popCount(pos.bySide[White]) > 3 && popCount(pos.bySide[Black]) > 3) {
         const int v = draw ? 0 : int16_t(blend(st.op, st.eg, phase));
         const int score = v * sign;
-        if (score >= ply.lazyHigh || score <= ply.lazyLow) {
-            ply.staticEval = score;
+        if (score >= lazyHigh || score <= lazyLow) {
             if (trace) {
                 trace->opening = st.op;
                 trace->endgame = st.eg;
@@ -251,7 +249,6 @@ int evaluate(Position& position, PlyRecord& ply, const EvalParams& p, PawnCache&
 
     const int r = int16_t(st.materialScore + blend(st.op, st.eg, phase));
     const int result = draw ? 0 : r * sign;
-    ply.staticEval = result;
 
     if (trace) {
         trace->mobilityOpening = piecesOp;

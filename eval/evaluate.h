@@ -7,7 +7,6 @@
 #include "board/position.h"
 #include "eval/params.h"
 #include "eval/pawns.h"
-#include "search/stack.h"
 
 // The main parts of one evaluation, from White's point of view, for tools.
 // The opening parts add up to opening and the endgame parts to endgame
@@ -28,7 +27,11 @@ struct EvalTrace {
     bool lazy;               // the lazy exit was taken
 };
 
-// Score for the side to move; stores it in ply.staticEval. Uses ply.lazyLow
-// and ply.lazyHigh as the lazy-exit window. The position is left unchanged.
-int evaluate(Position& pos, PlyRecord& ply, const EvalParams& params, PawnCache& cache,
+// A lazy window no estimate leaves: every term is computed.
+constexpr int FullWindowLow = -32768, FullWindowHigh = 32767;
+
+// Score for the side to move. An estimate at or outside the lazy window
+// (lazyLow, lazyHigh), from the side to move's point of view, is returned
+// without the piece, king and passed-pawn terms.
+int evaluate(const Position& pos, const EvalParams& params, PawnCache& cache, int lazyLow, int lazyHigh,
              EvalTrace* trace = nullptr);

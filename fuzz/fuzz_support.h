@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "uci/engine.h"
+#include "search/engine.h"
 
 inline Engine& fuzzEngine() {
     static Engine* engine = [] {

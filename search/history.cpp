@@ -1,6 +1,7 @@
 // History counters and killers: updated when a node fails high, read by the
 // quiet-move ordering and by the search's pruning and reduction tests.
 #include "search/movepick.h"
+#include "search/score.h"
 #include "search/stack.h"
 
 // Only words with a real moving piece have a history slot (not null, none or
@@ -14,7 +15,7 @@ void recordCutoff(PlyRecord& ply, HistoryTables& history, int side, Move m, int 
         ply.killer2 = ply.killer1;
         ply.killer1 = m;
     }
-    if (score >= 32636 || score <= -32636) ply.mateKiller = m;
+    if (score >= ScoreMateBound || score <= -ScoreMateBound) ply.mateKiller = m;
     if (!quiet) return;
     int slot = historyIndex(m, side);
     history.cutoffCount[slot] += 1;

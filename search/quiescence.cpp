@@ -8,13 +8,7 @@
 #include "eval/evaluate.h"
 #include "search/mate_bounds.h"
 #include "search/search.h"
-#include "uci/timeman.h"
-
-namespace {
-
-inline int16_t clamp16(int v) { return int16_t(v < -32768 ? -32768 : v > 32767 ? 32767 : v); }
-
-}  // namespace
+#include "search/timeman.h"
 
 int quiescence(Engine& engine, Position& pos, int alpha, int beta, float depth, int ply) {
     PlyRecord& rec = engine.stack->ply[ply];
@@ -69,9 +63,7 @@ int quiescence(Engine& engine, Position& pos, int alpha, int beta, float depth, 
         ++searched;
         UndoRecord undo;
         makeMove(pos, m, undo);
-        child.lazyLow = clamp16(-beta - 200);
-        child.lazyHigh = clamp16(200 - alpha);
-        evaluate(pos, child, *engine.params, pawnCache);
+        evaluateChild(engine, pos, child, alpha, beta);
         int v = -quiescence(engine, pos, -beta, -alpha, depth - 1.0f, ply + 1);
         unmakeMove(pos, m, undo);
         if (v > best) {

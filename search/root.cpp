@@ -6,9 +6,9 @@
 #include "board/movegen.h"
 #include "eval/evaluate.h"
 #include "platform/platform.h"
+#include "search/report.h"
 #include "search/search.h"
-#include "uci/output.h"
-#include "uci/timeman.h"
+#include "search/timeman.h"
 
 namespace {
 
@@ -50,7 +50,7 @@ bool runIteration(Engine& engine, Position& pos, MoveList& rootMoves) {
         Move m = rootMoves.moves[j];
         UndoRecord undo;
         makeMove(pos, m, undo);
-        evaluate(pos, child, *engine.params, pawnCache);
+        child.staticEval = evaluate(pos, *engine.params, pawnCache, -ScoreInfinite, ScoreInfinite);
         printCurrMove(engine, m, int(j) + 1);
         engine.zeroWindow = 0;
         engine.researching = 0;

@@ -7,11 +7,9 @@
 #include "eval/evaluate.h"
 #include "search/mate_bounds.h"
 #include "search/search.h"
-#include "uci/timeman.h"
+#include "search/timeman.h"
 
 namespace {
-
-inline int16_t clamp16(int v) { return int16_t(v < -32768 ? -32768 : v > 32767 ? 32767 : v); }
 
 // Exchange values of captured pieces for the recapture rule (index: PieceType).
 constexpr int RecaptureValue[8] = {0, 100, 330, 330, 500, 975, 0, 0};
@@ -58,6 +56,7 @@ int search(Engine& engine, Position& pos, int alpha, int beta, float depth, int 
     resetPicker(picker);
     picker.checkerCount = 0;
 
+    // Step 1. Horizon, stop, rule draws and the ply limit.
     if (depth <= 0) return quiescence(engine, pos, alpha, beta, tune.qsCheckDepth, ply);
     if (engine.limits.mode == ModeStopped) return 0;
     if (isRuleDraw(pos)) return 0;
@@ -65,6 +64,7 @@ int search(Engine& engine, Position& pos, int alpha, int beta, float depth, int 
     if (ply > engine.seldepth) engine.seldepth = ply;
     countNode(engine);
 
+    // Step 2. Checks and pins; mate-distance pruning.
     const int checks = findCheckers(pos, picker.checkers);
     const bool inCheck = checks != 0;
     findPins(pos, picker.checkers, picker.orthoPinRays, picker.diagPinRays);
@@ -73,6 +73,7 @@ int search(Engine& engine, Position& pos, int alpha, int beta, float depth, int 
     int bounded;
     if (mateDistanceCutoff(pos, ply, checks, picker, alpha, beta, bounded)) return bounded;
 
+    // Step 3. Transposition table: the hash move, and cutoffs outside PV nodes.
     rec.hashMove = MoveNone;
     if (depth >= tune.ttMinDepth) {
         TranspositionHit hit;
@@ -87,6 +88,7 @@ int search(Engine& engine, Position& pos, int alpha, int beta, float depth, int 
 
     const int e = rec.staticEval;
     if (!pvNode) {
+        // Step 4. Null move, verified by a reduced search when deep.
         bool triedNull = false;
         if (nullAllowed && depth >= tune.nullMinDepth && !inCheck && hasPieces(pos, pos.sideToMove) &&
             (depth - 1.0f <= tune.nullReduction || e >= beta)) {
@@ -107,11 +109,13 @@ int search(Engine& engine, Position& pos, int alpha, int beta, float depth, int 
                 return beta;
             }
         }
+        // Step 5. Razoring.
         if (!triedNull && depth <= tune.razorMaxDepth && e + tune.razorMargin < beta) {
             int v = quiescence(engine, pos, beta - 1, beta, 0.0f, ply);
             if (v < beta) return v;
         }
     } else if (rec.hashMove == MoveNone && depth >= tune.iidMinDepth && e >= beta + 100) {
+        // Step 6. Internal iterative deepening for a PV node without a hash move.
         float reduced = depth * 0.5f;
         if (depth - tune.iidReduction < reduced) reduced = depth - tune.iidReduction;
         int v = search(engine, pos, alpha, beta, reduced, ply, false);
@@ -119,8 +123,8 @@ int search(Engine& engine, Position& pos, int alpha, int beta, float depth, int 
         rec.hashMove = rec.pvLength > 0 ? rec.pv[0] : MoveNone;
     }
 
-    // Razoring and IID ran on this ply's picker: its checkers and pins still
-    // describe this position, the rest is set up again.
+    // Step 7. The move picker. Razoring and IID ran on this ply's picker: its
+    // checkers and pins still describe this position, the rest is set up again.
     resetPicker(picker);
     preparePicker(stack, ply, checks);
     findDiscoveryRays(pos, picker.orthoDiscoveryRays, picker.diagDiscoveryRays);
@@ -138,6 +142,8 @@ int search(Engine& engine, Position& pos, int alpha, int beta, float depth, int 
     const int side = pos.sideToMove;
     PlyRecord& child = stack[ply + 1];
 
+    // Step 8. The move loop: extensions, futility and history pruning,
+    // late-move reductions, the principal-variation search of each move.
     for (Move m = nextMove(picker, pos, engine.history); m > MoveNone;
          m = nextMove(picker, pos, engine.history)) {
         if (handedOut < MaxMoves) tried[handedOut] = m;
@@ -150,6 +156,7 @@ int search(Engine& engine, Position& pos, int alpha, int beta, float depth, int 
         bool passedPush = false;
         if (quietCandidate) passedPush = isPassedPawnPush(pos, m);
 
+        // Futility pruning.
         if (quietCandidate && !passedPush && depth <= tune.futilityMaxDepth) {
             if (!futilityKnown) {
                 futility = e + (depth < tune.futilitySmallDepth ? 100 : 300);
@@ -160,10 +167,12 @@ int search(Engine& engine, Position& pos, int alpha, int beta, float depth, int 
                 continue;
             }
         }
+        // History pruning.
         if (quietCandidate && !passedPush && !isCastling(m) && depth <= tune.historyPruneMaxDepth &&
             handedOut >= int(depth) + 3 &&
             historyPrunable(engine.history, side, m, depth, tune.historyPruneMaxDepth))
             continue;
+        // Late-move reduction, searched again at full depth when it beats alpha.
         bool reduced = false;
         if (quietCandidate && !passedPush && !isCastling(m) && depth >= tune.lmrMinDepth && handedOut >= 3 &&
             historyReducible(engine.history, side, m)) {
@@ -171,11 +180,10 @@ int search(Engine& engine, Position& pos, int alpha, int beta, float depth, int 
             newDepth -= tune.lmrReduction;
         }
 
+        // Principal-variation search of the move.
         UndoRecord undo;
         makeMove(pos, m, undo);
-        child.lazyLow = clamp16(-beta - 200);
-        child.lazyHigh = clamp16(200 - alpha);
-        evaluate(pos, child, *engine.params, pawnCache);
+        evaluateChild(engine, pos, child, alpha, beta);
         int v;
         if (pvNode && handedOut > 1) {
             v = -search(engine, pos, -alpha - 1, -alpha, newDepth, ply + 1, true);
@@ -204,6 +212,7 @@ int search(Engine& engine, Position& pos, int alpha, int beta, float depth, int 
         }
     }
 
+    // Step 9. Mate or stalemate, the history of a cutoff, and the table store.
     if (engine.limits.mode == ModeStopped) return 0;
     if (handedOut == 0) return inCheck ? ply - ScoreMate : 0;
     int bound;

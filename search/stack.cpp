@@ -4,8 +4,6 @@
 void initSearchStack(SearchStack& stack) {
     for (PlyRecord& record : stack.ply) {
         record.staticEval = 0;
-        record.lazyLow = 0;
-        record.lazyHigh = 0;
         record.currentMove = MoveNone;
         record.pvLength = 0;
         for (Move& m : record.pv) m = MoveNone;

@@ -1,4 +1,4 @@
-// Per-ply search records: the static evaluation and its lazy window, the
+// Per-ply search records: the static evaluation, the
 // move under search, the principal variation below the ply, the hash move,
 // the killers and the ply's own move picker. 64 of them, allocated once.
 #pragma once
@@ -10,8 +10,6 @@ constexpr int MaxPly = 64;
 
 struct PlyRecord {
     int32_t staticEval;
-    int16_t lazyLow;
-    int16_t lazyHigh;
     Move currentMove;
     uint32_t pvLength;
     Move pv[MaxPly];

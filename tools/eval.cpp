@@ -19,7 +19,6 @@
 #include "eval/material.h"
 #include "eval/params.h"
 #include "eval/pawns.h"
-#include "search/stack.h"
 
 namespace {
 
@@ -35,10 +34,7 @@ void startUp() {
 
 // Full window: the lazy exit never fires.
 int fullEvaluation(Position& pos, EvalTrace& trace) {
-    static PlyRecord ply;
-    ply.lazyLow = -32768;
-    ply.lazyHigh = 32767;
-    return evaluate(pos, ply, params, pawnCache, &trace);
+    return evaluate(pos, params, pawnCache, FullWindowLow, FullWindowHigh, &trace);
 }
 
 // FEN or EPD lines of a file; blank and '#' lines are skipped, so are lines
@@ -151,17 +147,14 @@ int bench(const char* path, int repeats) {
     // A full window (every term computed) and the null window around 0 that
     // the search hands down most often (the lazy exit may fire).
     const struct { const char* name; int16_t low, high; } windows[] = {
-        {"full window", -32768, 32767},
+        {"full window", FullWindowLow, FullWindowHigh},
         {"window -200..200", -200, 200},
     };
-    static PlyRecord ply;
     for (const auto& w : windows) {
-        ply.lazyLow = w.low;
-        ply.lazyHigh = w.high;
         int64_t checksum = 0;
         const auto start = std::chrono::steady_clock::now();
         for (int r = 0; r < repeats; ++r)
-            for (Position& p : positions) checksum += evaluate(p, ply, params, pawnCache);
+            for (Position& p : positions) checksum += evaluate(p, params, pawnCache, w.low, w.high);
         const auto stop = std::chrono::steady_clock::now();
         const double seconds = std::chrono::duration<double>(stop - start).count();
         const double count = double(repeats) * double(positions.size());

@@ -20,12 +20,7 @@
 // to FILE, one "FEN | RESULT" line each (RESULT 1, 0.5 or 0 for White): not
 // the first --record-skip plies after the random moves, not in check, not
 // where the mover's choice was a capture or promotion, not under a mate score.
-#include <fcntl.h>
-#include <poll.h>
-#include <signal.h>
-#include <sys/wait.h>
 #include <time.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -39,6 +34,7 @@
 #include "board/movegen.h"
 #include "board/position.h"
 #include "board/queries.h"
+#include "tools/support/child_process.h"
 
 namespace {
 
@@ -48,37 +44,17 @@ int64_t nowMs() {
     return int64_t(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
 }
 
+// One of the two players: its command line, its options and the process.
 struct UciEngine {
     std::string path;
     std::string name;
     std::vector<std::string> options;  // NAME=VALUE
-    int pid = -1;
-    int toEngine = -1;
-    int fromEngine = -1;
-    std::string pending;
-    bool dead = false;
+    ChildProcess process;
 
     bool start(const std::string& dir) {
-        int in[2], out[2];
-        if (pipe(in) != 0 || pipe(out) != 0) return false;
-        pid = fork();
-        if (pid == 0) {
-            dup2(in[0], 0);
-            dup2(out[1], 1);
-            close(in[0]); close(in[1]); close(out[0]); close(out[1]);
-            if (!dir.empty() && chdir(dir.c_str()) != 0) _exit(126);
-            execl(path.c_str(), path.c_str(), (char*)nullptr);
-            _exit(127);
-        }
-        close(in[0]);
-        close(out[1]);
-        toEngine = in[1];
-        fromEngine = out[0];
-        pending.clear();
-        dead = false;
+        if (!process.start(path, dir)) return false;
         send("uci");
-        std::string line;
-        if (!waitFor("uciok", 10000, nullptr)) return false;
+        if (!process.waitFor("uciok", 10000)) return false;
         for (const std::string& o : options) {
             size_t eq = o.find('=');
             if (eq == std::string::npos) send("setoption name " + o);
@@ -88,73 +64,25 @@ struct UciEngine {
     }
 
     void stop() {
-        if (pid > 0) {
-            send("quit");
-            close(toEngine);
-            int status;
-            for (int i = 0; i < 200 && waitpid(pid, &status, WNOHANG) == 0; ++i) usleep(5000);
-            if (waitpid(pid, &status, WNOHANG) == 0) {
-                kill(pid, SIGKILL);
-                waitpid(pid, &status, 0);
-            }
-            close(fromEngine);
-        }
-        pid = -1;
+        send("quit");
+        process.finish(1000);
     }
 
-    void send(const std::string& line) {
-        if (dead) return;
-        std::string text = line + "\n";
-        size_t done = 0;
-        while (done < text.size()) {
-            ssize_t n = write(toEngine, text.data() + done, text.size() - done);
-            if (n <= 0) {
-                dead = true;
-                return;
-            }
-            done += size_t(n);
-        }
-    }
+    void send(const std::string& line) { process.send(line); }
+    bool dead() const { return process.ended; }
 
-    // Next line within the time; false on timeout or when the engine died.
+    // Next line before the deadline, a carriage return at its end dropped;
+    // false on timeout or when the engine died.
     bool readLine(std::string& line, int64_t deadline) {
-        for (;;) {
-            size_t nl = pending.find('\n');
-            if (nl != std::string::npos) {
-                line = pending.substr(0, nl);
-                if (!line.empty() && line.back() == '\r') line.pop_back();
-                pending.erase(0, nl + 1);
-                return true;
-            }
-            if (dead) return false;
-            int64_t left = deadline - nowMs();
-            if (left <= 0) return false;
-            pollfd p{fromEngine, POLLIN, 0};
-            if (poll(&p, 1, int(left)) <= 0) continue;
-            char buf[4096];
-            ssize_t n = read(fromEngine, buf, sizeof buf);
-            if (n <= 0) {
-                dead = true;
-                return false;
-            }
-            pending.append(buf, size_t(n));
-        }
-    }
-
-    bool waitFor(const std::string& prefix, int timeoutMs, std::string* found) {
-        int64_t deadline = nowMs() + timeoutMs;
-        std::string line;
-        while (readLine(line, deadline))
-            if (line.compare(0, prefix.size(), prefix) == 0) {
-                if (found) *found = line;
-                return true;
-            }
-        return false;
+        const int64_t left = deadline - nowMs();
+        if (left <= 0 || !process.readLine(line, int(left))) return false;
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        return true;
     }
 
     bool ready(int timeoutMs) {
         send("isready");
-        return waitFor("readyok", timeoutMs, nullptr);
+        return process.waitFor("readyok", timeoutMs);
     }
 };
 
@@ -164,7 +92,7 @@ struct SideStats {
     int64_t depthSum = 0, depthMoves = 0;
 };
 
-enum Outcome { WhiteWins, BlackWins, Draw };
+enum Outcome { WhiteWins, BlackWins, Draw, NotPlayed };
 
 struct GameResult {
     Outcome outcome;
@@ -178,8 +106,6 @@ bool bareMaterial(const Position& pos) {
     return popCount(pos.pieces[Knight] | pos.pieces[Bishop]) <= 1;
 }
 
-std::string positionFen(const Position& pos);
-
 // With a fixed depth the clocks are not used; a reply later than this is a hang.
 int fixedDepth = 0;
 constexpr int64_t FixedDepthWaitMs = 120000;
@@ -189,7 +115,7 @@ GameResult playGame(UciEngine* players[2], SideStats* stats[2], const std::strin
                     const std::vector<std::string>& prelude, int64_t baseMs, int64_t incMs, bool verbose,
                     int recordSkip, std::vector<std::string>* record) {
     static Position pos;
-    setFromFen(pos, fen.c_str());
+    if (!setFromFen(pos, fen.c_str())) return {NotPlayed, "opening refused"};
     std::vector<uint64_t> keys{pos.key};
     std::string moves;
     for (const std::string& text : prelude) {
@@ -256,7 +182,7 @@ GameResult playGame(UciEngine* players[2], SideStats* stats[2], const std::strin
         int64_t used = nowMs() - start;
         Outcome loss = stm == White ? BlackWins : WhiteWins;
         if (!replied) {
-            if (e.dead) return {loss, "crash", stm, 2};
+            if (e.dead()) return {loss, "crash", stm, 2};
             return {loss, "no reply", stm, 3};
         }
         if (fixedDepth <= 0) {
@@ -269,54 +195,17 @@ GameResult playGame(UciEngine* players[2], SideStats* stats[2], const std::strin
         Move m = best.size() >= 4 ? findLegalMove(pos, best.c_str()) : MoveNone;
         if (m == MoveNone) return {loss, "illegal move " + best, stm, 1};
         if (record && ply >= recordSkip && !mateScore && !isCapture(m) && !isPromotion(m) &&
-            !findCheckers(pos, checkers))
-            record->push_back(positionFen(pos));
+            !findCheckers(pos, checkers)) {
+            char text[FenSize];
+            writeFen(pos, text);
+            record->push_back(text);
+        }
         UndoRecord undo;
         makeMove(pos, m, undo);
         keys.push_back(pos.key);
         moves += " " + best;
         if (verbose) printf("%s ", best.c_str());
     }
-}
-
-// FEN of a position (the move counters are not kept: 0 and 1).
-std::string positionFen(const Position& pos) {
-    static const char letters[] = " pnbrqk";
-    std::string fen;
-    for (int rank = 7; rank >= 0; --rank) {
-        int empty = 0;
-        for (int file = 0; file < 8; ++file) {
-            Square s = makeSquare(file, rank);
-            int type = pos.board[s];
-            if (type == NoPiece) {
-                ++empty;
-                continue;
-            }
-            if (empty) fen += char('0' + empty);
-            empty = 0;
-            char c = letters[type];
-            fen += (pos.bySide[White] & SquareBit[s]) ? char(c - 'a' + 'A') : c;
-        }
-        if (empty) fen += char('0' + empty);
-        if (rank) fen += '/';
-    }
-    fen += pos.sideToMove == White ? " w " : " b ";
-    std::string castle;
-    if (pos.castleRights & WhiteKingSide) castle += 'K';
-    if (pos.castleRights & WhiteQueenSide) castle += 'Q';
-    if (pos.castleRights & BlackKingSide) castle += 'k';
-    if (pos.castleRights & BlackQueenSide) castle += 'q';
-    fen += castle.empty() ? "-" : castle;
-    if (pos.epFile) {
-        fen += ' ';
-        fen += char('a' + pos.epFile - 1);
-        fen += pos.sideToMove == White ? '6' : '3';
-    } else {
-        fen += " -";
-    }
-    char counters[32];
-    snprintf(counters, sizeof counters, " %d 1", int(pos.fiftyCount));
-    return fen + counters;
 }
 
 // Random legal moves after an opening; stops early where the game would end.
@@ -348,8 +237,11 @@ std::vector<std::string> readOpenings(const std::string& path) {
     while (fgets(buf, sizeof buf, f)) {
         // The first four fields of an EPD line; counters start afresh.
         char a[128], b[8], c[8], d[8];
-        if (sscanf(buf, "%127s %7s %7s %7s", a, b, c, d) == 4)
-            fens.push_back(std::string(a) + " " + b + " " + c + " " + d + " 0 1");
+        if (sscanf(buf, "%127s %7s %7s %7s", a, b, c, d) != 4) continue;
+        const std::string fen = std::string(a) + " " + b + " " + c + " " + d + " 0 1";
+        static Position pos;
+        if (setFromFen(pos, fen.c_str())) fens.push_back(fen);
+        else fprintf(stderr, "opening refused: %s\n", fen.c_str());
     }
     fclose(f);
     return fens;
@@ -364,7 +256,6 @@ std::string siblingEngine(const char* argv0) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    signal(SIGPIPE, SIG_IGN);
     UciEngine a, b;
     a.path = siblingEngine(argv[0]);
     b.path = "";
@@ -443,6 +334,10 @@ int main(int argc, char** argv) {
             std::vector<std::string> positions;
             GameResult r = playGame(players, stats, fen, prelude, baseMs, incMs, verbose, recordSkip,
                                     recordFile ? &positions : nullptr);
+            if (r.outcome == NotPlayed) {
+                fprintf(stderr, "game %d not played: %s\n", game--, r.reason.c_str());
+                continue;
+            }
             const char* text = r.outcome == Draw ? "1/2-1/2" : r.outcome == WhiteWins ? "1-0" : "0-1";
             printf("%sgame %d (%s white): %s %s\n", verbose ? "\n" : "", game, aWhite ? "A" : "B", text,
                    r.reason.c_str());
@@ -467,7 +362,7 @@ int main(int argc, char** argv) {
                 if (r.faultKind == 3) ++s.timeLosses;
                 // A crashed or hung engine is started afresh for the next game.
                 UciEngine& e = *players[r.loserFault];
-                if (r.faultKind != 1 || e.dead) {
+                if (r.faultKind != 1 || e.dead()) {
                     e.stop();
                     if (!e.start(&e == &a ? dir : opponentDir)) {
                         fprintf(stderr, "engine %s did not restart\n", e.path.c_str());

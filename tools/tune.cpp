@@ -50,9 +50,9 @@
 #include "eval/material.h"
 #include "eval/params.h"
 #include "eval/pawns.h"
+#include "search/engine.h"
 #include "search/search.h"
 #include "search/stack.h"
-#include "uci/engine.h"
 
 namespace {
 
@@ -69,7 +69,6 @@ struct Sample {
 struct Worker {
     std::unique_ptr<PawnCache> cache{new PawnCache()};
     std::unique_ptr<Position> pos{new Position()};
-    PlyRecord ply{};
 };
 
 // Step size, smallest step and bounds of one raw number.
@@ -175,9 +174,7 @@ struct Tuner {
         Position& pos = *w.pos;
         std::memcpy(static_cast<void*>(&pos), s.bytes, StoredBytes);
         computePstSums(pos);
-        w.ply.lazyLow = -32768;
-        w.ply.lazyHigh = 32767;
-        const int v = evaluate(pos, w.ply, p, *w.cache);
+        const int v = evaluate(pos, p, *w.cache, FullWindowLow, FullWindowHigh);
         return pos.sideToMove == White ? v : -v;
     }
 
@@ -419,9 +416,8 @@ int prepare(const char* outPath, const std::vector<const char*>& data) {
                 continue;
             }
             PlyRecord& root = engine->stack->ply[0];
-            root.lazyLow = -32768;
-            root.lazyHigh = 32767;
-            const int stand = evaluate(pos, root, *engine->params, pawnCache);
+            const int stand = evaluate(pos, *engine->params, pawnCache, FullWindowLow, FullWindowHigh);
+            root.staticEval = stand;
             engine->limits.mode = ModeUntimed;
             engine->limits.pollCountdown = 1 << 30;
             engine->limits.nodeCount = 0;

@@ -9,8 +9,8 @@
 #include "board/bitboard.h"
 #include "board/position.h"
 #include "platform/platform.h"
+#include "search/engine.h"
 #include "search/search.h"
-#include "uci/engine.h"
 
 namespace {
 

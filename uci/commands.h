@@ -3,7 +3,7 @@
 #include <cstddef>
 
 #include "board/move.h"
-#include "uci/engine.h"
+#include "search/engine.h"
 #include "uci/options.h"
 
 // Longest input line taken whole; the rest of a longer line is discarded.

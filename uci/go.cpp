@@ -10,25 +10,9 @@
 #include "platform/platform.h"
 #include "search/search.h"
 #include "uci/commands.h"
+#include "uci/decimal.h"
 
 namespace {
-
-// Decimal number at text: leading blanks, an optional sign, digits up to the
-// first other character; 0 without digits; saturated to the 32-bit range.
-int32_t readNumber(const char* text) {
-    while (*text == ' ' || *text == '\t') ++text;
-    bool negative = false;
-    if (*text == '-' || *text == '+') negative = *text++ == '-';
-    int64_t value = 0;
-    while (*text >= '0' && *text <= '9') {
-        if (value <= int64_t(INT32_MAX) + 1) value = value * 10 + (*text - '0');
-        ++text;
-    }
-    if (negative) value = -value;
-    if (value > INT32_MAX) return INT32_MAX;
-    if (value < INT32_MIN) return INT32_MIN;
-    return int32_t(value);
-}
 
 // The value of a keyword found anywhere in text, read offset characters after
 // the keyword's start (never past the end of the text).
@@ -36,7 +20,7 @@ int32_t keywordValue(const char* text, const char* keyword, size_t offset) {
     const char* at = strstr(text, keyword);
     if (!at) return 0;
     size_t length = strlen(at);
-    return readNumber(at + (offset < length ? offset : length));
+    return readDecimal(at + (offset < length ? offset : length));
 }
 
 bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r'; }

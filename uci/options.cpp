@@ -7,7 +7,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "uci/engine.h"
+#include "uci/decimal.h"
+#include "search/engine.h"
 
 namespace {
 
@@ -46,23 +47,6 @@ void addRow(UciOptionTable& table, const char* name, int type, const char* value
     else
         printf("option name %s type %s default %s %s\n", row.name, OptionTypeNames[type], row.value,
                row.range);
-}
-
-// Leading blanks skipped, an optional sign, digits up to the first other
-// character; anything else counts as 0. Saturates instead of overflowing.
-int32_t decimalValue(const char* text) {
-    while (*text == ' ' || *text == '\t') ++text;
-    bool negative = false;
-    if (*text == '-' || *text == '+') negative = *text++ == '-';
-    int64_t value = 0;
-    for (; *text >= '0' && *text <= '9'; ++text) {
-        value = value * 10 + (*text - '0');
-        if (value > INT32_MAX) value = int64_t(INT32_MAX) + 1;
-    }
-    if (negative) value = -value;
-    if (value > INT32_MAX) value = INT32_MAX;
-    if (value < INT32_MIN) value = INT32_MIN;
-    return int32_t(value);
 }
 
 const char* optionValue(UciOptionTable& table, const char* name) {
@@ -139,10 +123,10 @@ void applyOptions(UciOptionTable& table, Engine& engine) {
         }
     }
 
-    if (const char* multiPv = optionValue(table, "MultiPV")) settings.multiPv = decimalValue(multiPv);
+    if (const char* multiPv = optionValue(table, "MultiPV")) settings.multiPv = readDecimal(multiPv);
 
     if (const char* hash = optionValue(table, "Hash")) {
-        int32_t megabytes = decimalValue(hash);
+        int32_t megabytes = readDecimal(hash);
         if (megabytes != settings.hashMegabytes) {
             settings.hashMegabytes = megabytes;
             engine.tt.resize(megabytes);

@@ -1,7 +1,7 @@
-// Search output: the table of the best root results with their lines, and
-// the "info" lines of a search (iteration start, current move, the ordered
-// principal variations, the periodic hash and speed report).
-#include "uci/output.h"
+// The "info" lines of a search (iteration start, current move, the ordered
+// principal variations, the periodic hash and speed report), as the search
+// declares them in search/report.h.
+#include "search/report.h"
 
 #include <cinttypes>
 #include <cstdio>
@@ -18,41 +18,6 @@ int32_t nodesPerSecond(uint64_t nodes, int32_t ms) {
 
 }  // namespace
 
-bool recordRootResult(Engine& engine, int score, Move m) {
-    MultiPvTable& t = engine.multiPvTable;
-    int k = engine.multiPv - 1;
-    if (k < 0) k = 0;
-    if (k >= MaxMultiPv) k = MaxMultiPv - 1;
-    if (score <= t.scores[k]) return false;
-    if (engine.limits.mode == ModeStopped && engine.rootMoveCount > 1) return false;
-    int s = t.slots[k];
-    t.nodes[s] = engine.limits.nodeCount;
-    engine.lastTick = tickCount();
-    t.times[s] = int32_t(engine.lastTick - engine.searchStartTick);
-    const PlyRecord& child = engine.stack->ply[1];
-    uint32_t childLength = child.pvLength < MaxPly ? child.pvLength : MaxPly - 1;
-    t.lines[s][0] = m;
-    t.lengths[s] = int32_t(childLength) + 1;
-    int i = k;
-    while (i > 0 && score > t.scores[i - 1]) {
-        t.scores[i] = t.scores[i - 1];
-        t.slots[i] = t.slots[i - 1];
-        --i;
-    }
-    t.scores[i] = score;
-    t.slots[i] = s;
-    if (i == 0) {
-        PlyRecord& root = engine.stack->ply[0];
-        root.pv[0] = m;
-        for (uint32_t j = 0; j < childLength; ++j) root.pv[j + 1] = child.pv[j];
-        root.pvLength = childLength + 1;
-        int it = engine.limits.iteration;
-        if (it >= 0 && it < 64) ++engine.bestMoveChanges[it];
-    }
-    for (uint32_t j = 0; j < childLength; ++j) t.lines[s][j + 1] = child.pv[j];
-    return true;
-}
-
 void printMultiPv(Engine& engine) {
     const MultiPvTable& t = engine.multiPvTable;
     int n = engine.multiPv;
@@ -64,7 +29,7 @@ void printMultiPv(Engine& engine) {
         int s = t.slots[r];
         printf("info multipv %d depth %d ", r + 1, engine.limits.iteration);
         int32_t nps = nodesPerSecond(t.nodes[s], t.times[s]);
-        if (score <= 32635 && score >= -32635) {
+        if (score < ScoreMateBound && score > -ScoreMateBound) {
             printf("score cp %d time %d nodes %" PRIu64 " nps %d pv ", score, t.times[s], t.nodes[s],
                    nps);
         } else {

@@ -11,20 +11,7 @@
 #include <vector>
 
 #include "board/makemove.h"
-
-inline void ensureTables() {
-    static bool done = (initTables(), true);
-    (void)done;
-}
-
-// The position of a FEN the test expects to be accepted.
-inline Position positionFromFen(const char* fen) {
-    ensureTables();
-    Position pos;
-    clearPosition(pos);
-    EXPECT_TRUE(setFromFen(pos, fen)) << fen;
-    return pos;
-}
+#include "support/test_support.h"
 
 // "e4" -> 28.
 inline Square sq(const char* name) { return (name[0] - 'a') + 8 * (name[1] - '1'); }

@@ -4,13 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <sstream>
 
 #include "board/perft.h"
 #include "board_test_util.h"
 
 TEST(Fen, StartPosition) {
     ScopedTestPst pst;
-    Position pos = positionFromFen(StartFen);
+    Position pos = *newPosition(StartFen);
     EXPECT_EQ(pos.material, 0);
     EXPECT_EQ(pos.materialKey, 236195);
     EXPECT_EQ(pos.castleRights, 15);
@@ -28,11 +29,11 @@ TEST(Fen, StartPosition) {
 
 TEST(Fen, KeyParts) {
     const char* placement = "r3k2r/8/8/8/4P3/8/8/R3K2R";
-    Position w = positionFromFen((std::string(placement) + " w KQkq - 0 1").c_str());
-    Position b = positionFromFen((std::string(placement) + " b KQkq - 0 1").c_str());
-    Position none = positionFromFen((std::string(placement) + " w - - 0 1").c_str());
-    Position kOnly = positionFromFen((std::string(placement) + " w K - 0 1").c_str());
-    Position ep = positionFromFen((std::string(placement) + " b KQkq e3 0 1").c_str());
+    Position w = *newPosition((std::string(placement) + " w KQkq - 0 1").c_str());
+    Position b = *newPosition((std::string(placement) + " b KQkq - 0 1").c_str());
+    Position none = *newPosition((std::string(placement) + " w - - 0 1").c_str());
+    Position kOnly = *newPosition((std::string(placement) + " w K - 0 1").c_str());
+    Position ep = *newPosition((std::string(placement) + " b KQkq e3 0 1").c_str());
     EXPECT_EQ(w.key ^ b.key, SideKey);
     EXPECT_EQ(w.key ^ none.key, CastleKeys[15]);
     EXPECT_EQ(kOnly.key ^ none.key, CastleKeys[WhiteKingSide]);
@@ -43,7 +44,7 @@ TEST(Fen, KeyParts) {
 }
 
 TEST(Fen, OptionalAndIgnoredFields) {
-    Position full = positionFromFen("4k3/8/8/8/8/8/8/4K2R w K - 99 80");
+    Position full = *newPosition("4k3/8/8/8/8/8/8/4K2R w K - 99 80");
     EXPECT_EQ(full.fiftyCount, 0);
     struct Case { const char* fen; int rights; };
     const Case cases[] = {
@@ -56,7 +57,7 @@ TEST(Fen, OptionalAndIgnoredFields) {
         {"4k3/8/8/8/8/8/8/4K2R w\r\n", 0},
     };
     for (const Case& c : cases) {
-        Position pos = positionFromFen(c.fen);
+        Position pos = *newPosition(c.fen);
         EXPECT_EQ(pos.castleRights, c.rights) << c.fen;
         EXPECT_EQ(pos.key ^ full.key, CastleKeys[c.rights ^ 1]) << c.fen;
     }
@@ -83,7 +84,7 @@ TEST(Fen, ImplausibleRightsAndEnPassantAreDropped) {
         {"4k3/8/8/3pP3/8/8/8/4K3 w - D6 0 1", 0, 0},
     };
     for (const Case& c : cases) {
-        Position pos = positionFromFen(c.fen);
+        Position pos = *newPosition(c.fen);
         EXPECT_EQ(pos.castleRights, c.rights) << c.fen;
         EXPECT_EQ(pos.epFile, c.epFile) << c.fen;
         EXPECT_TRUE(positionIsConsistent(pos)) << c.fen;
@@ -131,7 +132,7 @@ TEST(Fen, MalformedTextLeavesThePositionUnchanged) {
 }
 
 TEST(Fen, SideToMoveMayBeInCheck) {
-    Position pos = positionFromFen("4k2R/8/8/8/8/8/8/4K3 b - - 0 1");
+    Position pos = *newPosition("4k2R/8/8/8/8/8/8/4K3 b - - 0 1");
     EXPECT_EQ(pos.sideToMove, Black);
 }
 
@@ -170,6 +171,42 @@ TEST(Fen, MutatedTextIsRejectedOrConsistent) {
         }
     }
     EXPECT_GT(accepted, 100);
+}
+
+// The written text sets up the same position and is written again
+// unchanged; the fields the position keeps come back as they were read.
+TEST(Fen, WrittenTextRoundTrips) {
+    char text[FenSize];
+    const std::unique_ptr<Position> moved = newPosition("r3k2r/8/8/8/8/8/8/R3K1NR w Kq - 0 20");
+    UndoRecord undo;
+    makeMove(*moved, moveFromText("g1f3", *moved), undo);
+    writeFen(*moved, text);
+    EXPECT_STREQ(text, "r3k2r/8/8/8/8/5N2/8/R3K2R b Kq - 1 1");  // the half-move count is the position's
+    writeFen(*newPosition("r3k2r/8/8/3pP3/8/8/8/R3K2R w KQkq d6 0 2"), text);
+    EXPECT_STREQ(text, "r3k2r/8/8/3pP3/8/8/8/R3K2R w KQkq d6 0 1");
+    writeFen(*newPosition("8/8/8/8/8/8/8/k1K5 b - - 0 1"), text);
+    EXPECT_STREQ(text, "8/8/8/8/8/8/8/k1K5 b - - 0 1");
+
+    int checked = 0;
+    for (const char* file : {"perft.epd", "wac.epd"}) {
+        for (const std::string& line : readLines(dataPath(file))) {
+            std::istringstream fields(line);
+            std::string placement, side, castling, ep;
+            if (!(fields >> placement >> side >> castling >> ep)) continue;
+            const std::string read = placement + " " + side + " " + castling + " " + ep;
+            const std::unique_ptr<Position> pos = newPosition(read + " 0 1");
+            writeFen(*pos, text);
+            const std::string written = text;
+            EXPECT_EQ(written.substr(0, read.size() + 1), read + " ") << line;
+            const std::unique_ptr<Position> again = newPosition(written);
+            EXPECT_EQ(again->key, pos->key) << written;
+            char twice[FenSize];
+            writeFen(*again, twice);
+            EXPECT_STREQ(twice, text);
+            ++checked;
+        }
+    }
+    EXPECT_GT(checked, 400);
 }
 
 // Checks no game can reach are refused with their reason (the generators

@@ -77,14 +77,14 @@ TEST(MakeMove, FixtureMoves) {
     };
     for (const Case& c : cases) {
         const std::string label = std::string(c.fen) + " " + c.move;
-        Position pos = positionFromFen(c.fen);
+        Position pos = *newPosition(c.fen);
         pos.fiftyCount = 3;
         const Position before = pos;
         const Move m = moveFromText(c.move, pos);
         UndoRecord undo;
         makeMove(pos, m, undo);
         EXPECT_TRUE(positionIsConsistent(pos)) << label;
-        expectSamePlacement(pos, positionFromFen(c.after), label);
+        expectSamePlacement(pos, *newPosition(c.after), label);
         EXPECT_EQ(pos.fiftyCount, c.fifty == 0 ? 0 : 4) << label;
         EXPECT_EQ(pos.historyCount, 1) << label;
         EXPECT_EQ(pos.keyHistory[0], before.key) << label;
@@ -94,13 +94,13 @@ TEST(MakeMove, FixtureMoves) {
 }
 
 TEST(MakeMove, PromotionBookkeeping) {
-    Position pos = positionFromFen("4k3/P7/8/8/8/8/8/4K3 w - - 0 1");
+    Position pos = *newPosition("4k3/P7/8/8/8/8/8/4K3 w - - 0 1");
     const Position before = pos;
     UndoRecord undo;
     makeMove(pos, moveFromText("a7a8n", pos), undo);
     EXPECT_EQ(pos.materialKey - before.materialKey, PromotionStrideGain[White][0]);
     EXPECT_EQ(pos.material - before.material, 230);
-    pos = positionFromFen("4k3/8/8/8/8/8/p7/4K3 b - - 0 1");
+    pos = *newPosition("4k3/8/8/8/8/8/p7/4K3 b - - 0 1");
     const Position blackBefore = pos;
     makeMove(pos, moveFromText("a2a1n", pos), undo);
     EXPECT_EQ(pos.materialKey - blackBefore.materialKey, PromotionStrideGain[Black][0]);
@@ -108,7 +108,7 @@ TEST(MakeMove, PromotionBookkeeping) {
 }
 
 TEST(MakeMove, NullMove) {
-    Position pos = positionFromFen("4k3/8/8/3pP3/8/8/8/4K3 w - d6 0 1");
+    Position pos = *newPosition("4k3/8/8/3pP3/8/8/8/4K3 w - d6 0 1");
     pos.fiftyCount = 9;
     const Position before = pos;
     NullUndo undo;
@@ -126,7 +126,7 @@ TEST(MakeMove, NullMove) {
 // Far more reversible moves than the history holds: nothing is written past
 // it, the half-move counter stops at its maximum, and every step unmakes.
 TEST(MakeMove, LongReversibleGame) {
-    Position pos = positionFromFen(StartFen);
+    Position pos = *newPosition(StartFen);
     const Position start = pos;
     const char* cycle[4] = {"g1f3", "g8f6", "f3g1", "f6g8"};
     const int plies = 1400;
@@ -181,7 +181,7 @@ TEST(MakeMove, PerftSuiteWithChecksAtEveryNode) {
     for (const std::string& line : readLines(dataPath("perft.epd"))) {
         if (line.empty()) continue;
         const std::string fen = line.substr(0, line.find(';'));
-        Position pos = positionFromFen(fen.c_str());
+        Position pos = *newPosition(fen.c_str());
         int bestDepth = 0;
         uint64_t expected = 0;
         for (size_t at = line.find(";D"); at != std::string::npos; at = line.find(";D", at + 1)) {

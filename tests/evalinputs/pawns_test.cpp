@@ -8,6 +8,7 @@
 #include "board/position.h"
 #include "eval/pawns.h"
 #include "evalinputs/evalinputs_support.h"
+#include "support/test_support.h"
 
 namespace {
 
@@ -88,8 +89,7 @@ TEST(ZonePattern, GathersThreeFilesByRowsFromTheKingSide) {
 }
 
 PawnCacheEntry entryOf(const PawnCache& cache, const EvalParams& p, const char* fen) {
-    Position pos;
-    EXPECT_TRUE(setFromFen(pos, fen)) << fen;
+    const Position pos = *newPosition(fen);
     PawnCacheEntry e{};
     computePawnEntry(e, cache, pos, p);
     EXPECT_EQ(e.key, pos.pawnKey);

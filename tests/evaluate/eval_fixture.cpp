@@ -4,11 +4,12 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <climits>
+#include <sstream>
 
 #include "eval/material.h"
 #include "eval/pawns.h"
-#include "search/stack.h"
 #include "support/test_support.h"
 
 namespace {
@@ -40,62 +41,33 @@ const auto* registered = ::testing::AddGlobalTestEnvironment(new EvalStartUp);
 
 const EvalParams& baseParams() { return *loadedParams; }
 
-Position positionFrom(const std::string& fen) {
-    Position pos;
-    clearPosition(pos);
-    EXPECT_TRUE(setFromFen(pos, fen.c_str())) << fen;
-    return pos;
-}
-
 std::string mirroredFen(const Position& pos) {
-    static const char Letters[] = " pnbrqk";
-    std::string fen;
-    for (int rank = 7; rank >= 0; --rank) {
-        int empty = 0;
-        for (int file = 0; file < 8; ++file) {
-            const Square from = makeSquare(file, 7 - rank);
-            const int type = pos.board[from];
-            if (!type) {
-                ++empty;
-                continue;
-            }
-            if (empty) fen += char('0' + empty);
-            empty = 0;
-            const bool white = (pos.bySide[White] >> from) & 1;
-            char c = Letters[type];
-            fen += white ? c : char(c - 'a' + 'A');  // colours swap
-        }
-        if (empty) fen += char('0' + empty);
-        if (rank) fen += '/';
+    char text[FenSize];
+    writeFen(pos, text);
+    std::istringstream fields(text);
+    std::string placement, side, castling, ep, counters;
+    fields >> placement >> side >> castling >> ep;
+    std::getline(fields, counters);
+    auto swapCase = [](char c) { return char(std::isupper(c) ? std::tolower(c) : std::toupper(c)); };
+    std::string board;
+    for (size_t end = placement.size(); end != std::string::npos;) {
+        const size_t slash = placement.rfind('/', end - 1);
+        const size_t start = slash == std::string::npos ? 0 : slash + 1;
+        if (!board.empty()) board += '/';
+        for (size_t i = start; i < end; ++i) board += swapCase(placement[i]);
+        end = slash;
     }
-    const int mover = pos.sideToMove ^ 1;
-    fen += mover == White ? " w " : " b ";
-    std::string castle;
-    if (pos.castleRights & BlackKingSide) castle += 'K';
-    if (pos.castleRights & BlackQueenSide) castle += 'Q';
-    if (pos.castleRights & WhiteKingSide) castle += 'k';
-    if (pos.castleRights & WhiteQueenSide) castle += 'q';
-    fen += castle.empty() ? "-" : castle;
-    if (pos.epFile) {
-        fen += ' ';
-        fen += char('a' + pos.epFile - 1);
-        fen += mover == White ? '6' : '3';
-    } else {
-        fen += " -";
-    }
-    return fen;
+    std::string rights;
+    for (char c : std::string("KQkq"))
+        if (castling.find(swapCase(c)) != std::string::npos) rights += c;
+    if (ep != "-") ep[1] = ep[1] == '3' ? '6' : '3';
+    return board + (side == "w" ? " b " : " w ") + (rights.empty() ? "-" : rights) + " " + ep + counters;
 }
 
 int evalWindow(Position& pos, int low, int high, const EvalParams& params, EvalTrace* trace) {
-    static PlyRecord ply;
-    ply.lazyLow = int16_t(low);
-    ply.lazyHigh = int16_t(high);
-    ply.staticEval = 12345;
-    const int score = evaluate(pos, ply, params, pawnCache, trace);
-    EXPECT_EQ(ply.staticEval, score);
-    return score;
+    return evaluate(pos, params, pawnCache, low, high, trace);
 }
 
 int evalFull(Position& pos, EvalTrace* trace) {
-    return evalWindow(pos, -32768, 32767, baseParams(), trace);
+    return evalWindow(pos, FullWindowLow, FullWindowHigh, baseParams(), trace);
 }

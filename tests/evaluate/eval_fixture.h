@@ -6,12 +6,10 @@
 #include "board/position.h"
 #include "eval/evaluate.h"
 #include "eval/params.h"
+#include "support/test_support.h"
 
 // The weights of the shipped Parameters.txt, loaded once for the binary.
 const EvalParams& baseParams();
-
-// Sets up a position from FEN text; fails the test when set-up rejects it.
-Position positionFrom(const std::string& fen);
 
 // FEN of the colour mirror: board flipped top to bottom, colours, side to
 // move, castling rights and en passant swapped.

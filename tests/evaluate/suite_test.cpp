@@ -88,7 +88,7 @@ TEST(EvaluateSuite, ColourMirrorGivesTheSameScore) {
         Position pos = original;
         EvalTrace t, m;
         const int score = evalFull(pos, &t);
-        Position mirror = positionFrom(mirroredFen(pos));
+        Position mirror = *newPosition(mirroredFen(pos));
         const int mirrorScore = evalFull(mirror, &m);
         // Every part mirrors term by term (White's point of view flips sign).
         const int parts[][2] = {

@@ -18,7 +18,7 @@ struct Delta {
 };
 
 Delta termDelta(const std::string& fen, void (*change)(EvalParams&)) {
-    Position pos = positionFrom(fen);
+    Position pos = *newPosition(fen);
     static EvalParams changed;
     changed = baseParams();
     change(changed);
@@ -139,7 +139,7 @@ TEST(EvaluateTerms, KingSafetyNeedsAnEnemyQueenAndPiece) {
         {"2nqk3/pppppppp/8/8/8/8/PPPPPPPP/R3K3 w - - 0 1", true},  // black queen and knight
     };
     for (const auto& c : cases) {
-        Position pos = positionFrom(c.fen);
+        Position pos = *newPosition(c.fen);
         EvalTrace t;
         evalFull(pos, &t);
         EXPECT_EQ(t.kingOpening != 0 || t.kingEndgame != 0, c.active) << c.fen;
@@ -150,7 +150,7 @@ TEST(EvaluateTerms, KingSafetyNeedsAnEnemyQueenAndPiece) {
 // alone: that of its zone, or halfway to the best zone it may castle to.
 TEST(EvaluateTerms, CastlingRightsLiftTheShelterHalfway) {
     for (const char* rights : {"KQ", "K", "Q", "-"}) {
-        Position pos = positionFrom(std::string("rnq1k3/ppp5/8/8/8/8/P4PPP/R3K2R w ") + rights + " - 0 1");
+        Position pos = *newPosition(std::string("rnq1k3/ppp5/8/8/8/8/P4PPP/R3K2R w ") + rights + " - 0 1");
         const PawnCacheEntry& e = probePawnCache(pawnCache, pos, baseParams());
         const int o = e.zoneValue[1];
         int t = o;
@@ -165,7 +165,7 @@ TEST(EvaluateTerms, CastlingRightsLiftTheShelterHalfway) {
 TEST(EvaluateTerms, DrawnMaterialScoresZero) {
     for (const char* fen : {"4k3/8/8/8/8/8/8/4KN2 w - - 0 1", "4k3/8/8/8/8/8/8/4KN2 b - - 0 1",
                             "4kb2/8/8/8/8/8/8/4KB2 w - - 0 1", "4k3/8/8/8/8/8/8/2NNK3 b - - 0 1"}) {
-        Position pos = positionFrom(fen);
+        Position pos = *newPosition(fen);
         ASSERT_TRUE(materialEntry(pos).flags & MaterialDraw) << fen;
         EXPECT_EQ(evalFull(pos), 0) << fen;
         EXPECT_EQ(evalWindow(pos, -1, 1, baseParams()), 0) << fen;
@@ -184,8 +184,8 @@ TEST(EvaluateTerms, SignFollowsSideToMove) {
         {"r1bqkbnr/pppp1ppp/2n5/4p3/4P3/5N2/PPPP1PPP/RNBQKB1R", false},
     };
     for (const auto& c : cases) {
-        Position w = positionFrom(std::string(c.placement) + " w KQkq - 0 1");
-        Position b = positionFrom(std::string(c.placement) + " b KQkq - 0 1");
+        Position w = *newPosition(std::string(c.placement) + " w KQkq - 0 1");
+        Position b = *newPosition(std::string(c.placement) + " b KQkq - 0 1");
         const int white = evalFull(w), black = evalFull(b);
         EXPECT_EQ(white == 0, c.zero) << c.placement;
         EXPECT_EQ(white, -black) << c.placement;
@@ -205,7 +205,7 @@ TEST(EvaluateTerms, LazyExitNeedsFourUnitsEachSide) {
         {"4k3/8/8/8/8/8/4P3/3RK3 w - - 0 1", false},
     };
     for (const auto& c : cases) {
-        Position pos = positionFrom(c.fen);
+        Position pos = *newPosition(c.fen);
         EvalTrace t;
         evalWindow(pos, 32767, -32768, baseParams(), &t);
         EXPECT_EQ(t.lazy, c.lazy) << c.fen;
@@ -214,7 +214,7 @@ TEST(EvaluateTerms, LazyExitNeedsFourUnitsEachSide) {
 
 TEST(EvaluateTerms, OppositeBishopsFourPawnsAgainstThreeNoPassers) {
     // Light bishop against dark bishop; Black defends with its king on a dark square.
-    Position pos = positionFrom("7k/p5pp/3b4/8/2B5/6P1/P4P1P/6K1 w - - 0 1");
+    Position pos = *newPosition("7k/p5pp/3b4/8/2B5/6P1/P4P1P/6K1 w - - 0 1");
     EvalTrace t;
     evalFull(pos, &t);
     const int op = t.opening - t.bishopsOpening, eg = t.endgame - t.bishopsEndgame;
@@ -224,14 +224,14 @@ TEST(EvaluateTerms, OppositeBishopsFourPawnsAgainstThreeNoPassers) {
 
 TEST(EvaluateTerms, OppositeBishopsDefenderCoversTheStopSquare) {
     // The black king and bishop hold e5 in front of the only pawn: dead draw.
-    Position held = positionFrom("8/8/3b1k2/8/4P3/8/8/4KB2 w - - 0 1");
+    Position held = *newPosition("8/8/3b1k2/8/4P3/8/8/4KB2 w - - 0 1");
     EvalTrace t;
     EXPECT_EQ(evalFull(held, &t), 0);
     EXPECT_EQ(t.opening, 0);
     EXPECT_EQ(t.endgame, 0);
     EXPECT_EQ(t.materialCorrection, 0);
     // With the king far away the position is not written off.
-    Position free = positionFrom("7k/8/3b4/8/4P3/8/8/4KB2 w - - 0 1");
+    Position free = *newPosition("7k/8/3b4/8/4P3/8/8/4KB2 w - - 0 1");
     EvalTrace f;
     evalFull(free, &f);
     EXPECT_NE(f.opening, 0);

@@ -227,6 +227,31 @@ TEST(Promotions, OrderQueenKnightRookBishop) {
     EXPECT_EQ(moveCaptured(l.moves[4]), NoPiece);
 }
 
+// The complete list gives each pawn group (captures to one side, to the
+// other, single pushes) in ascending order of the destination, promotions
+// included: for Black the promotion squares come first. The order decides
+// ties in the root ordering.
+TEST(Promotions, RootListAscendingInEachPawnGroup) {
+    struct Case {
+        const char* fen;
+        std::vector<std::string> pawnMoves;
+    } cases[] = {
+        {"k7/8/8/8/8/7p/1p6/4K3 b - - 0 1", {"b2b1q", "b2b1n", "b2b1r", "b2b1b", "h3h2"}},
+        {"4k3/1P6/7P/8/8/8/8/K7 w - - 0 1", {"h6h7", "b7b8q", "b7b8n", "b7b8r", "b7b8b"}},
+        {"7k/8/8/8/8/6p1/1p5N/2N1K3 b - - 0 1",
+         {"b2c1q", "b2c1n", "b2c1r", "b2c1b", "g3h2", "b2b1q", "b2b1n", "b2b1r", "b2b1b", "g3g2"}},
+        {"2n1k3/1P5n/6P1/8/8/8/8/7K w - - 0 1",
+         {"g6h7", "b7c8q", "b7c8n", "b7c8r", "b7c8b", "g6g7", "b7b8q", "b7b8n", "b7b8r", "b7b8b"}},
+    };
+    for (const Case& c : cases) {
+        auto pos = newPosition(c.fen);
+        std::vector<Move> pawnMoves;
+        for (Move m : legalMoves(*pos))
+            if (movePiece(m) == Pawn) pawnMoves.push_back(m);
+        EXPECT_EQ(texts(pawnMoves), c.pawnMoves) << c.fen;
+    }
+}
+
 TEST(IsMoveValid, StoredWords) {
     struct Case {
         const char* fen;

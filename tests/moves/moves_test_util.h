@@ -16,23 +16,6 @@
 #include "board/queries.h"
 #include "support/test_support.h"
 
-inline void ensureTables() {
-    static bool done = false;
-    if (!done) {
-        initTables();
-        done = true;
-    }
-}
-
-// A heap position, so that AddressSanitizer sees writes past keyHistory.
-inline std::unique_ptr<Position> newPosition(const std::string& fen) {
-    ensureTables();
-    std::unique_ptr<Position> pos(new Position);
-    clearPosition(*pos);
-    EXPECT_TRUE(setFromFen(*pos, fen.c_str())) << fen;
-    return pos;
-}
-
 struct SuiteEntry {
     std::string fen;
     std::vector<std::pair<int, uint64_t>> counts;  // depth, leaves

@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "uci/engine.h"
+#include "search/engine.h"
 #include "uci/options.h"
 
 namespace {

@@ -52,8 +52,7 @@ struct Node {
 
     explicit Node(const char* fen) {
         initSearchStack(*stack);
-        clearPosition(pos);
-        EXPECT_TRUE(setFromFen(pos, fen)) << fen;
+        pos = *newPosition(fen);
     }
     PlyRecord& at(int ply) { return stack->ply[ply]; }
 

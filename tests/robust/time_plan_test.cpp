@@ -5,15 +5,15 @@
 
 #include "board/position.h"
 #include "support/test_support.h"
-#include "uci/engine.h"
-#include "uci/timeman.h"
+#include "search/engine.h"
+#include "search/timeman.h"
 
 namespace {
 
 Position& startPosition() {
     static Position pos;
     testEngine();
-    setFromFen(pos, StartFen);
+    pos = *newPosition(StartFen);
     return pos;
 }
 

@@ -16,9 +16,9 @@
 #include "platform/platform.h"
 #include "search/search.h"
 #include "support/test_support.h"
-#include "uci/engine.h"
-#include "uci/output.h"
-#include "uci/timeman.h"
+#include "search/engine.h"
+#include "search/report.h"
+#include "search/timeman.h"
 
 namespace {
 
@@ -37,13 +37,6 @@ std::string captureStdout(F f) {
     dup2(saved, 1);
     close(saved);
     return readFile(path);
-}
-
-Position& positionFrom(const char* fen) {
-    static Position pos;
-    testEngine();
-    EXPECT_TRUE(setFromFen(pos, fen)) << fen;
-    return pos;
 }
 
 void resetResults(Engine& e, int multiPv, uint32_t rootMoves, int iteration) {
@@ -76,7 +69,7 @@ TEST(TimePlan, AllocationExamples) {
         {1, 0, 0, false, 0, 0, 300, 300},  // no time at all: a check every 300 nodes
     };
     Engine& e = testEngine();
-    Position& pos = positionFrom(StartFen);
+    Position pos = *newPosition(StartFen);
     for (const Case& c : cases) {
         e.rateOfPlay = c.rate;
         setSearchLimits(e, 0, 0, 0, 0, c.ponder, false);
@@ -88,7 +81,7 @@ TEST(TimePlan, AllocationExamples) {
     }
     e.rateOfPlay = 1;
     // Black's clock is the one read with Black to move.
-    Position& black = positionFrom("rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq e3 0 1");
+    Position black = *newPosition("rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq e3 0 1");
     allocateTime(e, black, 0, 60000, 0, 0, 0, false);
     EXPECT_EQ(e.limits.targetTime, 1940);
 }
@@ -116,8 +109,6 @@ TEST(TimePlan, FixedLimitsAndMode) {
         EXPECT_EQ(e.limits.pollInterval, c.interval);
         EXPECT_EQ(e.limits.pollCountdown, c.interval);
         EXPECT_EQ(e.limits.mode, c.mode);
-        EXPECT_EQ(e.stack->ply[1].lazyLow, -ScoreInfinite);
-        EXPECT_EQ(e.stack->ply[1].lazyHigh, ScoreInfinite);
     }
 }
 
@@ -165,7 +156,7 @@ TEST(TimePlan, EndOfIterationDecision) {
 
 TEST(ResultTable, InfoLineFormat) {
     Engine& e = testEngine();
-    Position& pos = positionFrom(StartFen);
+    Position pos = *newPosition(StartFen);
     Move e2e4 = moveFromText("e2e4", pos);
     Move d2d4 = moveFromText("d2d4", pos);
     Move e7e5 = 0x0;
@@ -204,7 +195,7 @@ TEST(ResultTable, InfoLineFormat) {
 
 TEST(ResultTable, OrderingAndMultiPv) {
     Engine& e = testEngine();
-    Position& pos = positionFrom(StartFen);
+    Position pos = *newPosition(StartFen);
     const char* names[] = {"a2a3", "b2b3", "c2c3", "d2d4"};
     Move m[4];
     for (int i = 0; i < 4; ++i) m[i] = moveFromText(names[i], pos);
@@ -320,7 +311,7 @@ TEST(FirstIteration, StopEndsIt) {
     Engine& e = testEngine();
     static MoveList rootMoves;
     for (const char* fen : SlowFirstIteration) {
-        Position& pos = positionFrom(fen);
+        Position pos = *newPosition(fen);
         GoParams go{};
         go.infinite = true;
         FakeInput input("stop\n");
@@ -350,7 +341,7 @@ TEST(FirstIteration, HardLimitsEndIt) {
     };
     for (const char* fen : SlowFirstIteration) {
         for (const Case& c : cases) {
-            Position& pos = positionFrom(fen);
+            Position pos = *newPosition(fen);
             GoParams go{};
             go.wtime = go.btime = c.wtime;
             go.nodes = c.nodes;
@@ -369,7 +360,7 @@ TEST(FirstIteration, ReplyWithoutAnyScoreIsTheFirstRootMove) {
     // score, the reply is the first move in root order and has no ponder move.
     Engine& e = testEngine();
     static MoveList rootMoves;
-    Position& pos = positionFrom(SlowFirstIteration[0]);
+    Position pos = *newPosition(SlowFirstIteration[0]);
     GoParams go{};
     searchAfresh(e, pos, go, rootMoves);  // wtime 0: stopped at the first check
     EXPECT_EQ(e.multiPvTable.scores[0], -ScoreInfinite);
@@ -386,7 +377,7 @@ TEST(FirstIteration, BestScoredMoveWhenSomeHaveScores) {
     // some of them, the reply is the best of those searched.
     Engine& e = testEngine();
     static MoveList rootMoves;
-    Position& pos = positionFrom(StartFen);
+    Position pos = *newPosition(StartFen);
     GoParams go{};
     go.nodes = 10;  // checks 3 and 14 nodes in: about half of the 20 root moves searched
     searchAfresh(e, pos, go, rootMoves);
@@ -406,7 +397,7 @@ TEST(FirstIteration, NodeLimitOnTheReplyTimePositions) {
     int positions = 0;
     for (const std::string& line : lines) {
         if (line.empty() || line[0] == '#') continue;
-        Position& pos = positionFrom(line.c_str());
+        Position pos = *newPosition(line.c_str());
         GoParams go{};
         go.nodes = 1000;
         searchAfresh(e, pos, go, rootMoves);
@@ -426,7 +417,7 @@ struct SearchOutcome {
 
 SearchOutcome searchFresh(const char* fen, int depth) {
     Engine& e = testEngine();
-    Position& pos = positionFrom(fen);
+    Position pos = *newPosition(fen);
     e.tt.clear();
     e.history = HistoryTables();
     initSearchStack(*e.stack);

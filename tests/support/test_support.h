@@ -1,10 +1,21 @@
 // Shared test helpers: a scratch directory, the engine binary driven through
 // pipes, and the suite data files.
 #pragma once
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "tools/support/child_process.h"
+
 struct Engine;
+struct Position;
+
+// Sets up the move tables once (the engine's start-up does it too).
+void ensureTables();
+// The position of FEN text the test expects to be accepted (the test fails
+// otherwise), on the heap so that AddressSanitizer sees writes past its key
+// history. The tables are set up first.
+std::unique_ptr<Position> newPosition(const std::string& fen);
 
 // A fresh empty directory under /tmp, removed with its content on destruction.
 struct TempDir {
@@ -35,23 +46,8 @@ std::vector<std::string> readLines(const std::string& path);
 // started in workDir (the source tree by default, where Parameters.txt lives).
 // A non-empty program path runs that program instead (an adapter in front
 // of the engine), without arguments.
-struct EngineProcess {
-    int pid = -1;
-    int toEngine = -1;
-    int fromEngine = -1;
-    std::string pending;  // read but not yet returned
-
+struct EngineProcess : ChildProcess {
     explicit EngineProcess(const std::string& workDir = "", const std::string& program = "");
-    ~EngineProcess();
-    void send(const std::string& line);  // a line feed is appended
-    void closeInput();
-    // Next output line without its line feed; false on timeout or end of output.
-    bool readLine(std::string& line, int timeoutMs);
-    // Reads lines until one starts with prefix; all lines read go to seen.
-    bool waitFor(const std::string& prefix, int timeoutMs, std::vector<std::string>* seen = nullptr);
-    // Waits for the process to end; returns its exit status, or -1 on timeout
-    // (then the process is killed).
-    int waitExit(int timeoutMs);
 };
 
 // Runs the engine on the whole input (then end of input) and returns

@@ -189,9 +189,12 @@ TEST(TuneTool, ScoresEveryPositionAsTheEngineDoes) {
     EXPECT_EQ(differ, 0);
 }
 
+// The recorded positions are quiet and labelled; an opening the set-up
+// refuses (here: no kings) is reported and not played.
 TEST(SelfplayRecord, RecordsQuietPositionsWithResults) {
     TempDir dir;
-    writeFile(dir.file("openings.epd"), "rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq -\n");
+    writeFile(dir.file("openings.epd"),
+              "8/8/8/8/8/8/8/8 w - -\nrnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq -\n");
     writeFile(dir.file("Parameters.txt"), readFile(sourcePath("Parameters.txt")));
     int status;
     const std::string out =
@@ -201,6 +204,8 @@ TEST(SelfplayRecord, RecordsQuietPositionsWithResults) {
                        shellQuoted(dir.file("rec.txt")),
                    status);
     ASSERT_EQ(status, 0) << out;
+    EXPECT_NE(out.find("opening refused: 8/8/8/8/8/8/8/8 w - - 0 1"), std::string::npos) << out;
+    EXPECT_NE(out.find("Games: 2,"), std::string::npos) << out;
     const std::vector<std::string> lines = readLines(dir.file("rec.txt"));
     ASSERT_FALSE(lines.empty()) << out;
     initTables();

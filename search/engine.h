@@ -1,28 +1,26 @@
-// The Engine record: everything the search and the protocol layer own for
-// the whole run (search stack, weights, result table, limits, settings,
-// history, transposition table).
+// The Engine record: everything the search and the protocol layer above it
+// own for the whole run (search stack, weights, result table, limits,
+// settings and tuning, history, transposition table).
 #pragma once
 #include <cstdint>
 
 #include "board/move.h"
 #include "eval/params.h"
 #include "search/movepick.h"
+#include "search/score.h"
 #include "search/stack.h"
 #include "search/tt.h"
 
 enum SearchMode : int32_t { ModeStopped = 0, ModeTimed = 1, ModeUntimed = 3 };
 
 constexpr int MaxMultiPv = 16;
-constexpr int ScoreInfinite = 32701;
-constexpr int ScoreMate = 32700;
-constexpr int ScoreMateBound = 32636;  // |score| >= this: a mate score
 
 struct MultiPvTable {
     Move lines[MaxMultiPv][MaxPly];
     uint64_t nodes[MaxMultiPv];
     int32_t lengths[MaxMultiPv];
     int32_t times[MaxMultiPv];
-    int32_t scores[MaxMultiPv];  // ordered, best first; -32701 marks an empty place
+    int32_t scores[MaxMultiPv];  // ordered, best first; -ScoreInfinite marks an empty place
     int32_t slots[MaxMultiPv];   // slot holding the line of each place
 };
 

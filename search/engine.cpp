@@ -1,5 +1,5 @@
 // Construction of the Engine record.
-#include "uci/engine.h"
+#include "search/engine.h"
 
 #include <new>
 

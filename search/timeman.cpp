@@ -1,17 +1,12 @@
 // Search limits and the time plan: the fixed limits of a "go", the target and
-// maximum time of a move, the periodic clock and node check, the decision
-// after each iteration, and the input poll that serves "stop", "ponderhit",
-// "isready" and "quit" while a search runs.
-#include "uci/timeman.h"
+// maximum time of a move, the periodic clock and node check, and the
+// decision after each iteration.
+#include "search/timeman.h"
 
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
-#include <cstring>
 
 #include "platform/platform.h"
-#include "uci/commands.h"
-#include "uci/output.h"
+#include "search/report.h"
 
 namespace {
 
@@ -60,8 +55,6 @@ void setSearchLimits(Engine& engine, int depth, int nodes, int mate, int movetim
     engine.seldepth = 0;
     engine.lastBestScore = 0;
     for (int i = 0; i < 64; ++i) engine.bestMoveChanges[i] = -1;
-    engine.stack->ply[1].lazyLow = -ScoreInfinite;
-    engine.stack->ply[1].lazyHigh = ScoreInfinite;
 }
 
 void allocateTime(Engine& engine, const Position& pos, int wtime, int btime, int winc, int binc,
@@ -164,38 +157,4 @@ bool endOfIterationStop(Engine& engine) {
         if (int64_t(elapsedMs(engine)) > int64_t(l.targetTime) * 10 / 100) return true;
     }
     return false;
-}
-
-void pollInput(Engine& engine) {
-    // Tools search without a protocol on standard input: nothing to serve.
-    if (engine.quiet) return;
-    // Once a stop has been read, whatever follows it ("position", "go" of the
-    // next move, sent at once by a GUI whose ponder move was wrong) is the
-    // command loop's to read after the reply.
-    if (engine.limits.mode == ModeStopped) return;
-    // Without room to keep another line, input waits where it is.
-    if (!canDeferLine()) return;
-    if (!inputAvailable()) return;
-    static char line[MaxLineLength + 1];
-    SearchLimits& l = engine.limits;
-    if (!readLine(line, sizeof line)) {
-        // End of input: a search with a limit runs to its end and replies;
-        // one that only a stop or ponderhit could end stops now.
-        if (engine.waitsForStop && l.mode != ModeTimed) l.mode = ModeStopped;
-        return;
-    }
-    if (strstr(line, "quit")) exit(0);
-    if (strstr(line, "stop")) {
-        // In any iteration: the GUI wants the move now, and the root always
-        // has one to give (see rootSearch).
-        l.mode = ModeStopped;
-    } else if (strstr(line, "ponderhit")) {
-        // A search that is already stopping stays stopped.
-        if (l.mode != ModeStopped) l.mode = ModeTimed;
-    } else if (strstr(line, "isready")) {
-        printf("readyok\n");
-    } else {
-        // Everything else ("position", "go", "setoption" sent ahead) runs after the reply.
-        deferLine(line);
-    }
 }

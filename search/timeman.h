@@ -2,7 +2,8 @@
 // node counting with the periodic checks, and the end-of-iteration decision.
 #pragma once
 #include "board/position.h"
-#include "uci/engine.h"
+#include "search/engine.h"
+#include "search/report.h"
 
 void setSearchLimits(Engine& engine, int depth, int nodes, int mate, int movetime, bool ponder,
                      bool infinite);
@@ -11,7 +12,6 @@ void allocateTime(Engine& engine, const Position& pos, int wtime, int btime, int
 void checkLimits(Engine& engine);
 // Returns true when the search should stop after the completed iteration.
 bool endOfIterationStop(Engine& engine);
-void pollInput(Engine& engine);
 
 inline void countNode(Engine& engine) {
     ++engine.limits.nodeCount;

@@ -1,0 +1,44 @@
+// FEN text of a position, for the tools that record or hand on positions and
+// for the tests.
+#include <cstdio>
+
+#include "board/position.h"
+
+void writeFen(const Position& pos, char* buffer) {
+    static const char Letters[] = " pnbrqk";
+    char* out = buffer;
+    for (int rank = 7; rank >= 0; --rank) {
+        int empty = 0;
+        for (int file = 0; file < 8; ++file) {
+            const Square s = makeSquare(file, rank);
+            const int type = pos.board[s];
+            if (type == NoPiece) {
+                ++empty;
+                continue;
+            }
+            if (empty) *out++ = char('0' + empty);
+            empty = 0;
+            const char c = Letters[type];
+            *out++ = (pos.bySide[White] & SquareBit[s]) ? char(c - 'a' + 'A') : c;
+        }
+        if (empty) *out++ = char('0' + empty);
+        if (rank) *out++ = '/';
+    }
+    *out++ = ' ';
+    *out++ = pos.sideToMove == White ? 'w' : 'b';
+    *out++ = ' ';
+    const char* const rightLetters = "KQkq";
+    const int rightBits[4] = {WhiteKingSide, WhiteQueenSide, BlackKingSide, BlackQueenSide};
+    const char* rightsStart = out;
+    for (int i = 0; i < 4; ++i)
+        if (pos.castleRights & rightBits[i]) *out++ = rightLetters[i];
+    if (out == rightsStart) *out++ = '-';
+    *out++ = ' ';
+    if (pos.epFile) {
+        *out++ = char('a' + pos.epFile - 1);
+        *out++ = pos.sideToMove == White ? '6' : '3';
+    } else {
+        *out++ = '-';
+    }
+    std::snprintf(out, size_t(FenSize - (out - buffer)), " %d 1", int(pos.fiftyCount));
+}

@@ -1,0 +1,41 @@
+// The table of the best root results: each root move's score enters it when
+// it beats the last place that counts (MultiPV places), with its line and
+// the node count and time when it was found; the best line also becomes the
+// root's principal variation.
+#include "platform/platform.h"
+#include "search/search.h"
+
+bool recordRootResult(Engine& engine, int score, Move m) {
+    MultiPvTable& t = engine.multiPvTable;
+    int k = engine.multiPv - 1;
+    if (k < 0) k = 0;
+    if (k >= MaxMultiPv) k = MaxMultiPv - 1;
+    if (score <= t.scores[k]) return false;
+    if (engine.limits.mode == ModeStopped && engine.rootMoveCount > 1) return false;
+    int s = t.slots[k];
+    t.nodes[s] = engine.limits.nodeCount;
+    engine.lastTick = tickCount();
+    t.times[s] = int32_t(engine.lastTick - engine.searchStartTick);
+    const PlyRecord& child = engine.stack->ply[1];
+    uint32_t childLength = child.pvLength < MaxPly ? child.pvLength : MaxPly - 1;
+    t.lines[s][0] = m;
+    t.lengths[s] = int32_t(childLength) + 1;
+    int i = k;
+    while (i > 0 && score > t.scores[i - 1]) {
+        t.scores[i] = t.scores[i - 1];
+        t.slots[i] = t.slots[i - 1];
+        --i;
+    }
+    t.scores[i] = score;
+    t.slots[i] = s;
+    if (i == 0) {
+        PlyRecord& root = engine.stack->ply[0];
+        root.pv[0] = m;
+        for (uint32_t j = 0; j < childLength; ++j) root.pv[j + 1] = child.pv[j];
+        root.pvLength = childLength + 1;
+        int it = engine.limits.iteration;
+        if (it >= 0 && it < 64) ++engine.bestMoveChanges[it];
+    }
+    for (uint32_t j = 0; j < childLength; ++j) t.lines[s][j + 1] = child.pv[j];
+    return true;
+}
