@@ -4,6 +4,7 @@
 #include "eval/params.h"
 
 #include <cctype>
+#include <cstddef>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -109,7 +110,7 @@ void loadText(EvalParams& params, const char* text, bool writeDump) {
 
 }  // namespace
 
-void parseParameterText(const char* text, NumberList& out) {
+void parseParameterText(const char* text, NumberList& out, NumberSpan* spans) {
     out.count = 0;
     if (!text) return;
     size_t length = std::strlen(text);
@@ -136,7 +137,13 @@ void parseParameterText(const char* text, NumberList& out) {
             return;
         } else if (isDigit(c) || c == '-') {
             // Numbers past the list's capacity are dropped: only the first ones are ever used.
-            if (out.count < MaxParsedNumbers) out.values[out.count++] = readDecimal(text + i);
+            if (out.count < MaxParsedNumbers) {
+                if (spans) {
+                    const size_t n = decimalLength(text + i);
+                    spans[out.count] = {int32_t(i), int32_t(n ? n : 1)};
+                }
+                out.values[out.count++] = readDecimal(text + i);
+            }
         } else {
             std::printf("error...\n");
             return;
@@ -145,198 +152,176 @@ void parseParameterText(const char* text, NumberList& out) {
     }
 }
 
+namespace {
+
+// Expanders of the table: each fills its weight from the raw numbers it takes.
+void scalar(EvalParams&, int32_t* out, int, const double* x) { out[0] = truncWeight(x[0]); }
+void atLeastOne(EvalParams&, int32_t* out, int, const double* x) { out[0] = x[0] >= 1.0 ? truncWeight(x[0]) : 1; }
+void wholeList(EvalParams&, int32_t* out, int n, const double* x) {
+    for (int i = 0; i < n; ++i) out[i] = truncWeight(x[i]);
+}
+void perRank(EvalParams&, int32_t* out, int, const double* x) { expandPerRank(out, x[0]); }
+void shelterShare(EvalParams& p, int32_t* out, int n, const double* x) {
+    expandFactorList(out, p.CENTRAL_SHELTER, n, x[0], false);
+}
+void stormShare(EvalParams& p, int32_t* out, int n, const double* x) {
+    expandFactorList(out, p.CENTRAL_STORM, n, x[0], true);
+}
+void attackCurve(EvalParams&, int32_t* out, int, const double* x) { expandAttackCurve(out, x[0], x[1], x[2]); }
+void defenderCurve(EvalParams&, int32_t* out, int, const double* x) { expandDefenderCurve(out, x[0], x[1], x[2]); }
+void mobilityCurve(EvalParams&, int32_t* out, int n, const double* x) { expandMobilityCurve(out, n, x[0], x[1]); }
+void nearnessCurve(EvalParams&, int32_t* out, int, const double* x) { expandNearnessCurve(out, x[0], x[1], x[2]); }
+void pawnTable(EvalParams&, int32_t* out, int, const double* x) { expandPawnTable(out, x[0], x[1]); }
+void knightOpening(EvalParams&, int32_t* out, int, const double* x) { expandKnightOpening(out, x[0], x[1]); }
+void knightEndgame(EvalParams&, int32_t* out, int, const double* x) { expandKnightEndgame(out, x[0]); }
+void bishopOpening(EvalParams&, int32_t* out, int, const double* x) { expandBishopOpening(out, x[0], x[1], x[2]); }
+void centredCross(EvalParams&, int32_t* out, int, const double* x) { expandCentredCross(out, x[0]); }
+void rookOpening(EvalParams&, int32_t* out, int, const double* x) { expandRookOpening(out, x[0], x[1]); }
+void rookEndgame(EvalParams&, int32_t* out, int, const double*) { expandRookEndgame(out); }
+void queenOpening(EvalParams&, int32_t* out, int, const double* x) { expandQueenOpening(out, x[0], x[1]); }
+void kingOpening(EvalParams&, int32_t* out, int, const double* x) { expandKingOpening(out, x[0], x[1]); }
+void kingEndgame(EvalParams&, int32_t* out, int, const double* x) { expandKingEndgame(out, x[0], x[1]); }
+void outpostTable(EvalParams&, int32_t* out, int, const double* x) { expandOutpostTable(out, x[0], x[1]); }
+
+#define TOVRIK_WEIGHT(name, kinds, expander) \
+    {#name, offsetof(EvalParams, name), int32_t(sizeof(EvalParams::name) / sizeof(int32_t)), kinds, expander}
+
+// Kinds of raw numbers (what the fit may do with each): c a whole centipawn
+// weight (truncated on assignment), p one that stays positive, n a penalty
+// that stays negative, B and N large ones, 1 a whole weight of at least 1, f
+// a per-rank factor (g one that stays negative) or a share of another table,
+// e a curve exponent, s a multiplier of a small square-table profile or
+// curve, x a small fraction (of a rank scale of 100, or a curve base), W kept
+// as it is (a whole exponent).
+constexpr WeightSpec Specs[] = {
+    TOVRIK_WEIGHT(EG_DOUBLED_PAWN_PENALTY, "n", scalar),
+    TOVRIK_WEIGHT(EG_ISOLATED_PAWN_PENALTY, "n", scalar),
+    TOVRIK_WEIGHT(EG_ISOLATED_DOUBLED_PAWN_PENALTY, "n", scalar),
+    TOVRIK_WEIGHT(OP_ISOLATED_PAWN_PENALTY, "n", scalar),
+    TOVRIK_WEIGHT(EG_WEAK_ISOLATED_PAWN_PENALTY, "n", scalar),
+    TOVRIK_WEIGHT(OP_WEAK_ISOLATED_PAWN_PENALTY, "n", scalar),
+    TOVRIK_WEIGHT(EG_UNPROTECTED_PAWN_PENALTY, "n", scalar),
+    TOVRIK_WEIGHT(EG_BACKWARD_PAWN_PENALTY, "n", scalar),
+    TOVRIK_WEIGHT(OP_BACKWARD_PAWN_PENALTY, "n", scalar),
+    TOVRIK_WEIGHT(EG_WEAK_BACKWARD_PAWN_PENALTY, "n", scalar),
+    TOVRIK_WEIGHT(OP_WEAK_BACKWARD_PAWN_PENALTY, "n", scalar),
+    TOVRIK_WEIGHT(OP_PASSED_PAWN, "f", perRank),
+    TOVRIK_WEIGHT(EG_PASSED_PAWN, "f", perRank),
+    TOVRIK_WEIGHT(EG_UNSTOPPABLE_PASSED_PAWN, "B", scalar),
+    TOVRIK_WEIGHT(EG_PASSED_PAWN_WO_OUR_BLOCKER, "f", perRank),
+    TOVRIK_WEIGHT(EG_PASSED_PAWN_WO_OPP_BLOCKER, "f", perRank),
+    TOVRIK_WEIGHT(EG_PASSED_PAWN_WO_MOB_BLOCKER, "f", perRank),
+    TOVRIK_WEIGHT(EG_PASSED_PAWN_ROOK_PUSHER, "c", scalar),
+    TOVRIK_WEIGHT(OP_PASSED_CHAIN, "f", perRank),
+    TOVRIK_WEIGHT(EG_PASSED_CHAIN, "f", perRank),
+    TOVRIK_WEIGHT(EG_PASSED_PAWN_DEFENDER, "f", perRank),
+    TOVRIK_WEIGHT(EG_PASSED_PAWN_ATTACKER, "f", perRank),
+    TOVRIK_WEIGHT(OP_DEFENDED_PASSED_PAWN, "f", perRank),
+    TOVRIK_WEIGHT(EG_DEFENDED_PASSED_PAWN, "f", perRank),
+    TOVRIK_WEIGHT(OP_CANDIDATE_PASSED_PAWN, "f", perRank),
+    TOVRIK_WEIGHT(EG_CANDIDATE_PASSED_PAWN, "f", perRank),
+    TOVRIK_WEIGHT(CENTRAL_SHELTER, "cccc", wholeList),
+    TOVRIK_WEIGHT(INNER_SIDE_SHELTER, "f", shelterShare),
+    TOVRIK_WEIGHT(OUTER_SIDE_SHELTER, "f", shelterShare),
+    TOVRIK_WEIGHT(STORM_SHELTER_BONUS_1, "c", scalar),
+    TOVRIK_WEIGHT(STORM_SHELTER_PENALTY_1, "n", scalar),
+    TOVRIK_WEIGHT(STORM_SHELTER_PENALTY_2, "n", scalar),
+    TOVRIK_WEIGHT(STORM_CHAIN, "c", scalar),
+    TOVRIK_WEIGHT(CENTRAL_STORM, "ccccc", wholeList),
+    TOVRIK_WEIGHT(INNER_SIDE_STORM, "f", stormShare),
+    TOVRIK_WEIGHT(OUTER_SIDE_STORM, "f", stormShare),
+    TOVRIK_WEIGHT(SECOND_INNER_SIDE_SHELTER, "f", shelterShare),
+    TOVRIK_WEIGHT(SECOND_CENTRAL_SHELTER, "f", shelterShare),
+    TOVRIK_WEIGHT(SECOND_OUTER_SIDE_SHELTER, "f", shelterShare),
+    TOVRIK_WEIGHT(KNIGHT_ATT_WEIGHT_GS, "p", scalar),
+    TOVRIK_WEIGHT(KNIGHT_ATT_WEIGHT_BS, "p", scalar),
+    TOVRIK_WEIGHT(BISHOP_ATT_WEIGHT_GS, "p", scalar),
+    TOVRIK_WEIGHT(BISHOP_ATT_WEIGHT_BS, "p", scalar),
+    TOVRIK_WEIGHT(BISHOP_ATT_WEAK_SQUARES, "p", scalar),
+    TOVRIK_WEIGHT(ROOK_ATT_WEIGHT_GS, "p", scalar),
+    TOVRIK_WEIGHT(ROOK_ATT_WEIGHT_BS, "p", scalar),
+    TOVRIK_WEIGHT(QUEEN_ATT_WEIGHT_GS, "p", scalar),
+    TOVRIK_WEIGHT(QUEEN_ATT_WEIGHT_BS, "p", scalar),
+    TOVRIK_WEIGHT(PIECE_ATT_WEIGHT, "sec", attackCurve),
+    TOVRIK_WEIGHT(SAFETY_RATIO, "1", atLeastOne),
+    TOVRIK_WEIGHT(MAX_SHELTER_VALUE, "1", atLeastOne),
+    TOVRIK_WEIGHT(MIN_SHELTER_VALUE, "1", atLeastOne),
+    TOVRIK_WEIGHT(NON_PAWN_DEFENDER_VALUE, "sex", defenderCurve),
+    TOVRIK_WEIGHT(OP_KNIGHT_MOB_1, "se", mobilityCurve),
+    TOVRIK_WEIGHT(EG_KNIGHT_MOB_1, "se", mobilityCurve),
+    TOVRIK_WEIGHT(OP_BISHOP_MOB_1, "se", mobilityCurve),
+    TOVRIK_WEIGHT(EG_BISHOP_MOB_1, "se", mobilityCurve),
+    TOVRIK_WEIGHT(OP_ROOK_MOB_1, "se", mobilityCurve),
+    TOVRIK_WEIGHT(EG_ROOK_MOB_1, "se", mobilityCurve),
+    TOVRIK_WEIGHT(OP_QUEEN_MOB_1, "se", mobilityCurve),
+    TOVRIK_WEIGHT(OP_QUEEN_MOB_2, "xsW", nearnessCurve),
+    TOVRIK_WEIGHT(EG_QUEEN_MOB_2, "xsW", nearnessCurve),
+    TOVRIK_WEIGHT(OP_ROOK_ON_7TH, "c", scalar),
+    TOVRIK_WEIGHT(EG_ROOK_ON_7TH, "c", scalar),
+    TOVRIK_WEIGHT(OP_QUEEN_ON_7TH, "c", scalar),
+    TOVRIK_WEIGHT(EG_QUEEN_ON_7TH, "c", scalar),
+    TOVRIK_WEIGHT(OP_ROOK_HALF_OPEN_FILE, "c", scalar),
+    TOVRIK_WEIGHT(EG_ROOK_HALF_OPEN_FILE, "c", scalar),
+    TOVRIK_WEIGHT(OP_ROOK_OPEN_FILE, "c", scalar),
+    TOVRIK_WEIGHT(EG_ROOK_OPEN_FILE, "c", scalar),
+    TOVRIK_WEIGHT(OP_ROOK_FILE_ATT_KING_1, "c", scalar),
+    TOVRIK_WEIGHT(OP_ROOK_FILE_ATT_KING_2, "c", scalar),
+    TOVRIK_WEIGHT(OP_PAWNS_BEHIND_ROOK_PENALTY, "n", scalar),
+    TOVRIK_WEIGHT(TRAPPED_PENALTY_1, "N", scalar),
+    TOVRIK_WEIGHT(TRAPPED_PENALTY_2, "N", scalar),
+    TOVRIK_WEIGHT(BLOCKED_PENALTY, "n", scalar),
+    TOVRIK_WEIGHT(PawnOpening, "sx", pawnTable),
+    TOVRIK_WEIGHT(PawnEndgame, "sx", pawnTable),
+    TOVRIK_WEIGHT(KnightOpening, "ss", knightOpening),
+    TOVRIK_WEIGHT(KnightEndgame, "s", knightEndgame),
+    TOVRIK_WEIGHT(BishopOpening, "sss", bishopOpening),
+    TOVRIK_WEIGHT(BishopEndgame, "s", centredCross),
+    TOVRIK_WEIGHT(RookOpening, "sx", rookOpening),
+    TOVRIK_WEIGHT(RookEndgame, "", rookEndgame),
+    TOVRIK_WEIGHT(QueenOpening, "ss", queenOpening),
+    TOVRIK_WEIGHT(QueenEndgame, "s", centredCross),
+    TOVRIK_WEIGHT(KingOpening, "ss", kingOpening),
+    TOVRIK_WEIGHT(KingEndgame, "ss", kingEndgame),
+    TOVRIK_WEIGHT(KnightOutpostOpening, "ss", outpostTable),
+    TOVRIK_WEIGHT(ROOK_ON_8TH, "c", scalar),
+    TOVRIK_WEIGHT(QUEEN_ON_8TH, "c", scalar),
+    TOVRIK_WEIGHT(CONNECTED_ROOKS, "c", scalar),
+    TOVRIK_WEIGHT(EG_PASSED_PAWN_ATTACKER_2, "f", perRank),
+    TOVRIK_WEIGHT(EG_PASSED_PAWN_OP_ROOK_BEHIND_PENALTY, "g", perRank),
+    TOVRIK_WEIGHT(EG_KING_ZONE_PENALTY, "n", scalar),
+};
+#undef TOVRIK_WEIGHT
+
+constexpr int SpecCount = int(sizeof Specs / sizeof Specs[0]);
+
+constexpr int rawNumberCount() {
+    int n = 0;
+    for (const WeightSpec& s : Specs)
+        for (const char* k = s.kinds; *k; ++k) ++n;
+    return n;
+}
+static_assert(rawNumberCount() == ParameterCount, "the weight table takes every number of the file");
+
+}  // namespace
+
+const WeightSpec* weightSpecs(int& count) {
+    count = SpecCount;
+    return Specs;
+}
+
+int rawNumberCount(const WeightSpec& spec) { return int(std::strlen(spec.kinds)); }
+
 void assignParameters(EvalParams& p, const NumberList& numbers) {
     NumberCursor in{p, numbers};
     FILE* f = p.dumpFile;
-
-#define TOVRIK_SCALAR(name)              \
-    p.name = truncWeight(in.next());     \
-    dumpScalar(f, #name, p.name);
-#define TOVRIK_AT_LEAST_ONE(name)               \
-    {                                           \
-        double v = in.next();                   \
-        p.name = v >= 1.0 ? truncWeight(v) : 1; \
-        dumpScalar(f, #name, p.name);           \
+    for (const WeightSpec& spec : Specs) {
+        double raw[8] = {};
+        for (int i = 0; spec.kinds[i]; ++i) raw[i] = in.next();
+        int32_t* field = reinterpret_cast<int32_t*>(reinterpret_cast<char*>(&p) + spec.offset);
+        spec.expand(p, field, spec.count, raw);
+        if (spec.count == 1) dumpScalar(f, spec.name, field[0]);
+        else dumpTable(f, spec.name, field, spec.count);
     }
-#define TOVRIK_PER_RANK(name)          \
-    expandPerRank(p.name, in.next());  \
-    dumpTable(f, #name, p.name, 8);
-#define TOVRIK_DUMP(name) dumpTable(f, #name, p.name, int(sizeof(p.name) / sizeof(p.name[0])));
-
-    TOVRIK_SCALAR(EG_DOUBLED_PAWN_PENALTY)
-    TOVRIK_SCALAR(EG_ISOLATED_PAWN_PENALTY)
-    TOVRIK_SCALAR(EG_ISOLATED_DOUBLED_PAWN_PENALTY)
-    TOVRIK_SCALAR(OP_ISOLATED_PAWN_PENALTY)
-    TOVRIK_SCALAR(EG_WEAK_ISOLATED_PAWN_PENALTY)
-    TOVRIK_SCALAR(OP_WEAK_ISOLATED_PAWN_PENALTY)
-    TOVRIK_SCALAR(EG_UNPROTECTED_PAWN_PENALTY)
-    TOVRIK_SCALAR(EG_BACKWARD_PAWN_PENALTY)
-    TOVRIK_SCALAR(OP_BACKWARD_PAWN_PENALTY)
-    TOVRIK_SCALAR(EG_WEAK_BACKWARD_PAWN_PENALTY)
-    TOVRIK_SCALAR(OP_WEAK_BACKWARD_PAWN_PENALTY)
-    TOVRIK_PER_RANK(OP_PASSED_PAWN)
-    TOVRIK_PER_RANK(EG_PASSED_PAWN)
-    TOVRIK_SCALAR(EG_UNSTOPPABLE_PASSED_PAWN)
-    TOVRIK_PER_RANK(EG_PASSED_PAWN_WO_OUR_BLOCKER)
-    TOVRIK_PER_RANK(EG_PASSED_PAWN_WO_OPP_BLOCKER)
-    TOVRIK_PER_RANK(EG_PASSED_PAWN_WO_MOB_BLOCKER)
-    TOVRIK_SCALAR(EG_PASSED_PAWN_ROOK_PUSHER)
-    TOVRIK_PER_RANK(OP_PASSED_CHAIN)
-    TOVRIK_PER_RANK(EG_PASSED_CHAIN)
-    TOVRIK_PER_RANK(EG_PASSED_PAWN_DEFENDER)
-    TOVRIK_PER_RANK(EG_PASSED_PAWN_ATTACKER)
-    TOVRIK_PER_RANK(OP_DEFENDED_PASSED_PAWN)
-    TOVRIK_PER_RANK(EG_DEFENDED_PASSED_PAWN)
-    TOVRIK_PER_RANK(OP_CANDIDATE_PASSED_PAWN)
-    TOVRIK_PER_RANK(EG_CANDIDATE_PASSED_PAWN)
-
-    for (int i = 0; i < 4; ++i) p.CENTRAL_SHELTER[i] = truncWeight(in.next());
-    TOVRIK_DUMP(CENTRAL_SHELTER)
-    expandFactorList(p.INNER_SIDE_SHELTER, p.CENTRAL_SHELTER, 4, in.next(), false);
-    TOVRIK_DUMP(INNER_SIDE_SHELTER)
-    expandFactorList(p.OUTER_SIDE_SHELTER, p.CENTRAL_SHELTER, 4, in.next(), false);
-    TOVRIK_DUMP(OUTER_SIDE_SHELTER)
-    TOVRIK_SCALAR(STORM_SHELTER_BONUS_1)
-    TOVRIK_SCALAR(STORM_SHELTER_PENALTY_1)
-    TOVRIK_SCALAR(STORM_SHELTER_PENALTY_2)
-    TOVRIK_SCALAR(STORM_CHAIN)
-    for (int i = 0; i < 5; ++i) p.CENTRAL_STORM[i] = truncWeight(in.next());
-    TOVRIK_DUMP(CENTRAL_STORM)
-    expandFactorList(p.INNER_SIDE_STORM, p.CENTRAL_STORM, 5, in.next(), true);
-    TOVRIK_DUMP(INNER_SIDE_STORM)
-    expandFactorList(p.OUTER_SIDE_STORM, p.CENTRAL_STORM, 5, in.next(), true);
-    TOVRIK_DUMP(OUTER_SIDE_STORM)
-    expandFactorList(p.SECOND_INNER_SIDE_SHELTER, p.CENTRAL_SHELTER, 4, in.next(), false);
-    TOVRIK_DUMP(SECOND_INNER_SIDE_SHELTER)
-    expandFactorList(p.SECOND_CENTRAL_SHELTER, p.CENTRAL_SHELTER, 4, in.next(), false);
-    TOVRIK_DUMP(SECOND_CENTRAL_SHELTER)
-    expandFactorList(p.SECOND_OUTER_SIDE_SHELTER, p.CENTRAL_SHELTER, 4, in.next(), false);
-    TOVRIK_DUMP(SECOND_OUTER_SIDE_SHELTER)
-
-    TOVRIK_SCALAR(KNIGHT_ATT_WEIGHT_GS)
-    TOVRIK_SCALAR(KNIGHT_ATT_WEIGHT_BS)
-    TOVRIK_SCALAR(BISHOP_ATT_WEIGHT_GS)
-    TOVRIK_SCALAR(BISHOP_ATT_WEIGHT_BS)
-    TOVRIK_SCALAR(BISHOP_ATT_WEAK_SQUARES)
-    TOVRIK_SCALAR(ROOK_ATT_WEIGHT_GS)
-    TOVRIK_SCALAR(ROOK_ATT_WEIGHT_BS)
-    TOVRIK_SCALAR(QUEEN_ATT_WEIGHT_GS)
-    TOVRIK_SCALAR(QUEEN_ATT_WEIGHT_BS)
-    {
-        double x = in.next(), y = in.next(), z = in.next();
-        expandAttackCurve(p.PIECE_ATT_WEIGHT, x, y, z);
-        TOVRIK_DUMP(PIECE_ATT_WEIGHT)
-    }
-    TOVRIK_AT_LEAST_ONE(SAFETY_RATIO)
-    TOVRIK_AT_LEAST_ONE(MAX_SHELTER_VALUE)
-    TOVRIK_AT_LEAST_ONE(MIN_SHELTER_VALUE)
-    {
-        double x = in.next(), y = in.next(), z = in.next();
-        expandDefenderCurve(p.NON_PAWN_DEFENDER_VALUE, x, y, z);
-        TOVRIK_DUMP(NON_PAWN_DEFENDER_VALUE)
-    }
-
-#define TOVRIK_MOBILITY(name)                                                    \
-    {                                                                            \
-        double x = in.next(), y = in.next();                                     \
-        expandMobilityCurve(p.name, int(sizeof(p.name) / sizeof(p.name[0])), x, y); \
-        TOVRIK_DUMP(name)                                                        \
-    }
-    TOVRIK_MOBILITY(OP_KNIGHT_MOB_1)
-    TOVRIK_MOBILITY(EG_KNIGHT_MOB_1)
-    TOVRIK_MOBILITY(OP_BISHOP_MOB_1)
-    TOVRIK_MOBILITY(EG_BISHOP_MOB_1)
-    TOVRIK_MOBILITY(OP_ROOK_MOB_1)
-    TOVRIK_MOBILITY(EG_ROOK_MOB_1)
-    TOVRIK_MOBILITY(OP_QUEEN_MOB_1)
-    for (int32_t* table : {p.OP_QUEEN_MOB_2, p.EG_QUEEN_MOB_2}) {
-        double x = in.next(), y = in.next(), z = in.next();
-        expandNearnessCurve(table, x, y, z);
-        dumpTable(f, table == p.OP_QUEEN_MOB_2 ? "OP_QUEEN_MOB_2" : "EG_QUEEN_MOB_2", table, 15);
-    }
-
-    TOVRIK_SCALAR(OP_ROOK_ON_7TH)
-    TOVRIK_SCALAR(EG_ROOK_ON_7TH)
-    TOVRIK_SCALAR(OP_QUEEN_ON_7TH)
-    TOVRIK_SCALAR(EG_QUEEN_ON_7TH)
-    TOVRIK_SCALAR(OP_ROOK_HALF_OPEN_FILE)
-    TOVRIK_SCALAR(EG_ROOK_HALF_OPEN_FILE)
-    TOVRIK_SCALAR(OP_ROOK_OPEN_FILE)
-    TOVRIK_SCALAR(EG_ROOK_OPEN_FILE)
-    TOVRIK_SCALAR(OP_ROOK_FILE_ATT_KING_1)
-    TOVRIK_SCALAR(OP_ROOK_FILE_ATT_KING_2)
-    TOVRIK_SCALAR(OP_PAWNS_BEHIND_ROOK_PENALTY)
-    TOVRIK_SCALAR(TRAPPED_PENALTY_1)
-    TOVRIK_SCALAR(TRAPPED_PENALTY_2)
-    TOVRIK_SCALAR(BLOCKED_PENALTY)
-
-    {
-        double x = in.next(), y = in.next();
-        expandPawnTable(p.PawnOpening, x, y);
-        TOVRIK_DUMP(PawnOpening)
-    }
-    {
-        double x = in.next(), y = in.next();
-        expandPawnTable(p.PawnEndgame, x, y);
-        TOVRIK_DUMP(PawnEndgame)
-    }
-    {
-        double x = in.next(), y = in.next();
-        expandKnightOpening(p.KnightOpening, x, y);
-        TOVRIK_DUMP(KnightOpening)
-    }
-    expandKnightEndgame(p.KnightEndgame, in.next());
-    TOVRIK_DUMP(KnightEndgame)
-    {
-        double x = in.next(), y = in.next(), z = in.next();
-        expandBishopOpening(p.BishopOpening, x, y, z);
-        TOVRIK_DUMP(BishopOpening)
-    }
-    expandCentredCross(p.BishopEndgame, in.next());
-    TOVRIK_DUMP(BishopEndgame)
-    {
-        double x = in.next(), y = in.next();
-        expandRookOpening(p.RookOpening, x, y);
-        TOVRIK_DUMP(RookOpening)
-    }
-    expandRookEndgame(p.RookEndgame);
-    TOVRIK_DUMP(RookEndgame)
-    {
-        double x = in.next(), y = in.next();
-        expandQueenOpening(p.QueenOpening, x, y);
-        TOVRIK_DUMP(QueenOpening)
-    }
-    expandCentredCross(p.QueenEndgame, in.next());
-    TOVRIK_DUMP(QueenEndgame)
-    {
-        double x = in.next(), y = in.next();
-        expandKingOpening(p.KingOpening, x, y);
-        TOVRIK_DUMP(KingOpening)
-    }
-    {
-        double x = in.next(), y = in.next();
-        expandKingEndgame(p.KingEndgame, x, y);
-        TOVRIK_DUMP(KingEndgame)
-    }
-    {
-        double x = in.next(), y = in.next();
-        expandOutpostTable(p.KnightOutpostOpening, x, y);
-        TOVRIK_DUMP(KnightOutpostOpening)
-    }
-
-    TOVRIK_SCALAR(ROOK_ON_8TH)
-    TOVRIK_SCALAR(QUEEN_ON_8TH)
-    TOVRIK_SCALAR(CONNECTED_ROOKS)
-    TOVRIK_PER_RANK(EG_PASSED_PAWN_ATTACKER_2)
-    TOVRIK_PER_RANK(EG_PASSED_PAWN_OP_ROOK_BEHIND_PENALTY)
-    TOVRIK_SCALAR(EG_KING_ZONE_PENALTY)
-
-#undef TOVRIK_SCALAR
-#undef TOVRIK_AT_LEAST_ONE
-#undef TOVRIK_PER_RANK
-#undef TOVRIK_DUMP
-#undef TOVRIK_MOBILITY
-
     if (f) std::fprintf(f, "index = %d", p.valueCursor);
     p.valueCursor = 0;
 }

@@ -111,6 +111,21 @@ struct EvalParams {
     int32_t EG_KING_ZONE_PENALTY;
 };
 
+// One weight of the file, in stream order: its name (as the file and the dump
+// spell it), where it lives in EvalParams and how many entries it has, the
+// kind of each raw number it takes (one letter each, see the table), and the
+// expander that turns those numbers into the weight.
+struct WeightSpec {
+    const char* name;
+    uint32_t offset;
+    int32_t count;
+    const char* kinds;
+    void (*expand)(EvalParams& params, int32_t* out, int count, const double* raw);
+};
+// The table of the weights in stream order; it drives the assignment and the dump.
+const WeightSpec* weightSpecs(int& count);
+int rawNumberCount(const WeightSpec& spec);
+
 struct NumberList {
     int32_t count;
     double values[MaxParsedNumbers];
@@ -122,8 +137,14 @@ struct NumberList {
 void loadParameterFile(EvalParams& params);
 // The same from a text already in memory (dump written, tables derived).
 void initParameters(EvalParams& params, const char* text);
+// Where one number of the stream stands in the text: a rewrite of the file
+// replaces exactly these characters. A lone "-" (read as 0) spans one.
+struct NumberSpan {
+    int32_t start, length;
+};
 // Parses the number stream; prints "error...\n" and stops at a bad character.
-void parseParameterText(const char* text, NumberList& out);
+// With spans (room for MaxParsedNumbers), also where each number stands.
+void parseParameterText(const char* text, NumberList& out, NumberSpan* spans = nullptr);
 void assignParameters(EvalParams& params, const NumberList& numbers);
 void buildColourTables(EvalParams& params);
 // The text of the shipped default weights file, compiled in.

@@ -1,22 +1,37 @@
-// tovrik-tune: fits the 126 raw weights of Parameters.txt to game results
-// (Texel's method). Each position of the data files carries the result of the
-// game it came from; the loss is the mean squared difference between that
-// result and sigmoid(K * eval / 400), eval being the full static evaluation
-// for White under the candidate weights. K is fitted first with the starting
-// weights, then coordinate descent walks every raw number up and down by its
-// own step, halving steps that stop paying, until a pass gains nothing.
+// tovrik-tune: fits the 126 raw weights of Parameters.txt to labelled
+// positions (Texel's method). Each position carries the result of the game it
+// came from and, optionally, a teacher's score; the target is a blend of the
+// result and the teacher's expected result (the teacher's score through a
+// logistic curve fitted to the results), and the loss is the mean squared
+// difference between target and sigmoid(K * eval / 400), eval being the full
+// static evaluation for White under the candidate weights, computed exactly
+// as the engine computes it. K is fitted first with the starting weights.
+// Then Adam walks all raw numbers at once on gradients taken by central
+// differences over a rotating part of the training set (--adam N steps), and
+// the coordinate walk moves one number at a time by its own step, halving
+// steps that stop paying, until a pass gains nothing (--passes).
 //
 //   tovrik-tune [--params FILE] [--out FILE] [--threads N] [--passes N]
 //               [--minutes M] [--holdout PERCENT] [--reg LAMBDA]
-//               [--fixed I,J,...] [--bound I:LO:HI]... [--loss-only] DATA...
+//               [--fixed I,J,...] [--bound I:LO:HI]... [--loss-only]
+//               [--blend B] [--adam STEPS] [--batch N] [--rate R] [--sanity] DATA...
+//   tovrik-tune --prepare OUT DATA...   distinct quiet positions of DATA to OUT
+//   tovrik-tune [--params FILE] --scores DATA...   White's evaluation of each
 //
 // DATA lines are "FEN | RESULT" with RESULT 1, 0.5 or 0 for White (as
-// tovrik-selfplay --record writes them). The output keeps the comment block
-// and layout of the starting file and replaces only its numbers; it is
-// rewritten after every pass. --reg adds LAMBDA times the mean squared
-// relative change (change over the parameter's first step) so that weights the
-// data hardly sees stay near their starting values. --fixed keeps the listed
-// parameter indices unchanged; --bound keeps parameter I within LO..HI.
+// tovrik-selfplay --record writes them), optionally followed by " | CP", the
+// teacher's score in centipawns for White. --blend B fits B times the result
+// plus 1 - B times the teacher's expected result (1 without teacher scores).
+// --prepare keeps the first of equal positions and only those where the
+// quiescence search adds nothing to the static evaluation. The output keeps
+// the comment block and layout of the starting file and replaces exactly the
+// numbers the loader reads; it is rewritten after every pass. --reg adds
+// LAMBDA times the mean squared relative change (change over the parameter's
+// first step) so that weights the data hardly sees stay near their starting
+// values. --fixed keeps the listed parameter indices unchanged; --bound keeps
+// parameter I within LO..HI. --sanity lists the weights whose sign or order
+// contradicts their meaning, at the end (or of the starting file with
+// --loss-only).
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -35,6 +50,9 @@
 #include "eval/material.h"
 #include "eval/params.h"
 #include "eval/pawns.h"
+#include "search/engine.h"
+#include "search/search.h"
+#include "search/stack.h"
 
 namespace {
 
@@ -43,7 +61,9 @@ constexpr size_t StoredBytes = offsetof(Position, keyHistory);
 
 struct Sample {
     unsigned char bytes[StoredBytes];
-    float result;
+    float result;   // of the game, for White
+    float teacher;  // teacher's score in centipawns for White; NaN without one
+    float target;   // what the fit aims at
 };
 
 struct Worker {
@@ -56,34 +76,27 @@ struct Range {
     double step, minStep, lo, hi;
 };
 
-// What kind of number each of the 126 is, in file order: c a whole
-// centipawn weight (truncated on assignment), p one that stays positive, n a
-// penalty that stays negative, B and N large ones, 1 a whole weight of at
-// least 1, f a per-rank factor (g one that stays negative) or a share of another table, e a curve
-// exponent, s a multiplier of a small square-table profile or curve, x a small
-// fraction (of a rank scale of 100, or a curve base), W kept as it is (a
-// whole exponent).
-const char KindOf[ParameterCount + 1] =
-    // pawn structure (11 penalties)
-    "nnnnnnnnnnn"
-    // passed pawns: op, eg, unstoppable, 3 blockers, rook pusher, 8 factors
-    "ffBfffcffffffff"
-    // shelter 4, inner/outer, storm-shelter bonus, 2 penalties, chain, storm 5,
-    // inner/outer, second 3
-    "ccccffcnncccccc" "ff" "fff"
-    // attack weights 9, attack curve x y z, ratio, max, min, defender curve x y z
-    "ppppppppp" "sec" "111" "sex"
-    // mobility x y (7 curves), queen nearness x y z (2)
-    "sesesesesesese" "xsWxsW"
-    // rook and queen files and ranks 10, a penalty, trapped and blocked 3
-    "cccccccccc" "n" "NNn"
-    // piece-square shapes
-    "sx" "sx" "ss" "s" "sss" "s" "sx" "ss" "s" "ss" "ss" "ss"
-    // more rook and passed-pawn terms
-    "ccc" "fgn";
+// The kind letter and a readable label of every raw number, from the weight
+// table that the assignment uses.
+struct RawNumber {
+    char kind;
+    std::string label;
+};
+std::vector<RawNumber> rawNumbers() {
+    std::vector<RawNumber> out;
+    int count;
+    const WeightSpec* specs = weightSpecs(count);
+    for (int s = 0; s < count; ++s) {
+        const int n = rawNumberCount(specs[s]);
+        for (int k = 0; k < n; ++k)
+            out.push_back({specs[s].kinds[k], n == 1 ? std::string(specs[s].name)
+                                                     : std::string(specs[s].name) + "." + std::to_string(k)});
+    }
+    return out;
+}
 
-Range rangeOf(int index, double value) {
-    switch (KindOf[index]) {
+Range rangeOf(char kind, double value) {
+    switch (kind) {
         case 'c': return {2, 1, -400, 400};
         case 'p': return {2, 1, 0, 400};
         case 'n': return {2, 1, -400, 0};
@@ -99,6 +112,9 @@ Range rangeOf(int index, double value) {
     }
 }
 
+double sigmoid(double k, double cp) { return 1.0 / (1.0 + std::pow(10.0, -k * cp / 400.0)); }
+
+// Reads "FEN | RESULT [| CP]" lines; returns false when the file cannot be opened.
 bool readSamples(const char* path, std::vector<Sample>& out, int& rejected) {
     FILE* f = std::fopen(path, "r");
     if (!f) return false;
@@ -110,6 +126,9 @@ bool readSamples(const char* path, std::vector<Sample>& out, int& rejected) {
         *bar = '\0';
         Sample s;
         s.result = float(std::atof(bar + 1));
+        const char* second = std::strchr(bar + 1, '|');
+        s.teacher = second ? float(std::atof(second + 1)) : std::nanf("");
+        s.target = s.result;
         clearPosition(pos);
         if (!setFromFen(pos, line) || !(s.result == 0 || s.result == 0.5f || s.result == 1)) {
             ++rejected;
@@ -132,8 +151,10 @@ struct Tuner {
     std::vector<double> start, firstStep;
     double lambda = 0;
 
-    // Puts the candidate numbers in force: weights, square tables, pattern
-    // tables, and every worker's pawn cache emptied.
+    // Puts the candidate numbers in force: weights, square tables, and every
+    // worker's pawn cache emptied and its pattern tables built, as at the
+    // engine's start-up (which also stores the pawnless structure's entry in
+    // the slot of key 0).
     void apply(const std::vector<double>& v) {
         numbers->count = ParameterCount;
         for (int i = 0; i < ParameterCount; ++i) numbers->values[i] = v[size_t(i)];
@@ -141,15 +162,11 @@ struct Tuner {
         params->dumpFile = nullptr;
         assignParameters(*params, *numbers);
         buildColourTables(*params);
-        buildStormTable(*workers[0]->cache, *params);
-        buildShelterTable(*workers[0]->cache, *params);
         for (auto& w : workers) {
-            if (w != workers[0]) {
-                std::memcpy(w->cache->StormTable, workers[0]->cache->StormTable, sizeof w->cache->StormTable);
-                std::memcpy(w->cache->ShelterTable, workers[0]->cache->ShelterTable, sizeof w->cache->ShelterTable);
-            }
             std::memset(w->cache->entries, 0, sizeof w->cache->entries);
             w->cache->mask = PawnCacheSize - 1;
+            buildStormTable(*w->cache, *params);
+            buildShelterTable(*w->cache, *params);
         }
     }
 
@@ -161,27 +178,32 @@ struct Tuner {
         return pos.sideToMove == White ? v : -v;
     }
 
-    // Evaluations of a set under the weights in force, in parallel.
-    void evaluateAll(const std::vector<Sample>& set, std::vector<int>& evals) {
-        evals.resize(set.size());
-        const size_t n = workers.size();
+    // Evaluations of set[from, to) under the weights in force, in parallel.
+    void evaluateRange(const std::vector<Sample>& set, size_t from, size_t to, std::vector<int>& evals) {
+        evals.resize(to - from);
+        const size_t n = workers.size(), count = to - from;
         std::vector<std::thread> threads;
         for (size_t t = 0; t < n; ++t)
             threads.emplace_back([&, t] {
-                const size_t from = set.size() * t / n, to = set.size() * (t + 1) / n;
-                for (size_t i = from; i < to; ++i) evals[i] = whiteEval(*workers[t], set[i], *params);
+                const size_t a = count * t / n, b = count * (t + 1) / n;
+                for (size_t i = a; i < b; ++i) evals[i] = whiteEval(*workers[t], set[from + i], *params);
             });
         for (auto& th : threads) th.join();
     }
+    void evaluateAll(const std::vector<Sample>& set, std::vector<int>& evals) {
+        evaluateRange(set, 0, set.size(), evals);
+    }
 
-    static double lossOf(const std::vector<Sample>& set, const std::vector<int>& evals, double k) {
+    // Mean squared error against the targets (or the game results) of set[from, from + evals.size()).
+    static double lossOf(const std::vector<Sample>& set, size_t from, const std::vector<int>& evals, double k,
+                         bool results = false) {
         double sum = 0;
-        for (size_t i = 0; i < set.size(); ++i) {
-            const double p = 1.0 / (1.0 + std::pow(10.0, -k * evals[i] / 400.0));
-            const double d = set[i].result - p;
+        for (size_t i = 0; i < evals.size(); ++i) {
+            const Sample& s = set[from + i];
+            const double d = (results ? s.result : s.target) - sigmoid(k, evals[i]);
             sum += d * d;
         }
-        return set.empty() ? 0 : sum / double(set.size());
+        return evals.empty() ? 0 : sum / double(evals.size());
     }
 
     double penalty(const std::vector<double>& v) const {
@@ -197,18 +219,26 @@ struct Tuner {
         return n ? lambda * sum / n : 0;
     }
 
-    double trainLoss(const std::vector<double>& v) {
+    double rangeLoss(const std::vector<double>& v, size_t from, size_t to) {
         apply(v);
         std::vector<int> evals;
-        evaluateAll(train, evals);
-        return lossOf(train, evals, K) + penalty(v);
+        evaluateRange(train, from, to, evals);
+        return lossOf(train, from, evals, K) + penalty(v);
     }
+    double trainLoss(const std::vector<double>& v) { return rangeLoss(v, 0, train.size()); }
 
-    double testLoss(const std::vector<double>& v) {
+    // Held-out loss against the targets and against the game results alone.
+    void testLoss(const std::vector<double>& v, double& target, double& results) {
         apply(v);
         std::vector<int> evals;
         evaluateAll(test, evals);
-        return lossOf(test, evals, K);
+        target = lossOf(test, 0, evals, K);
+        results = lossOf(test, 0, evals, K, true);
+    }
+    double testLoss(const std::vector<double>& v) {
+        double t, r;
+        testLoss(v, t, r);
+        return t;
     }
 
     // Golden-section search for the K that best fits the starting weights.
@@ -216,59 +246,118 @@ struct Tuner {
         apply(v);
         std::vector<int> evals;
         evaluateAll(train, evals);
+        K = goldenSection([&](double k) { return lossOf(train, 0, evals, k); });
+    }
+
+    template <class F>
+    static double goldenSection(F loss) {
         double a = 0.2, b = 3.0;
         const double g = (std::sqrt(5.0) - 1) / 2;
         for (int i = 0; i < 40; ++i) {
             const double c = b - g * (b - a), d = a + g * (b - a);
-            if (lossOf(train, evals, c) < lossOf(train, evals, d)) b = d;
+            if (loss(c) < loss(d)) b = d;
             else a = c;
         }
-        K = (a + b) / 2;
+        return (a + b) / 2;
+    }
+
+    // The logistic curve from the teacher's score to the game result, fitted
+    // on the training positions that have a teacher score; then the targets.
+    // Returns the curve's scale (0 without teacher scores).
+    double blendTargets(double blend) {
+        std::vector<const Sample*> scored;
+        for (const Sample& s : train)
+            if (!std::isnan(s.teacher)) scored.push_back(&s);
+        double scale = 0;
+        if (!scored.empty())
+            scale = goldenSection([&](double k) {
+                double sum = 0;
+                for (const Sample* s : scored) {
+                    const double d = s->result - sigmoid(k, s->teacher);
+                    sum += d * d;
+                }
+                return sum / double(scored.size());
+            });
+        for (std::vector<Sample>* set : {&train, &test})
+            for (Sample& s : *set)
+                s.target = std::isnan(s.teacher) ? s.result
+                                                 : float(blend * s.result + (1 - blend) * sigmoid(scale, s.teacher));
+        return scale;
     }
 };
 
-// The starting text with its numbers replaced in place (the same scanning
-// rules as the loader, so that every replaced token is one the loader reads).
-// A number equal to the one it replaces keeps its original spelling.
+// The starting text with the numbers the loader reads replaced in place, at
+// the spans the loader's own scanner reports. A number equal to the one it
+// replaces keeps its original spelling.
 std::string rewriteNumbers(const std::string& text, const std::vector<double>& original,
                            const std::vector<double>& v) {
+    std::unique_ptr<NumberList> parsed(new NumberList());
+    std::vector<NumberSpan> spans(MaxParsedNumbers);
+    parseParameterText(text.c_str(), *parsed, spans.data());
     std::string out;
-    size_t i = 0, index = 0;
-    auto isDigit = [](char c) { return c >= '0' && c <= '9'; };
-    while (i < text.size()) {
-        const char c = text[i];
-        if (c == '<' || c == '[') {
-            const size_t close = text.find(c == '<' ? '>' : ']', i);
-            const size_t end = close == std::string::npos ? text.size() : close + 1;
-            out.append(text, i, end - i);
-            i = end;
-            continue;
-        }
-        const bool starts = (isDigit(c) || c == '-') &&
-                            (i == 0 || !(isDigit(text[i - 1]) || text[i - 1] == '-' || text[i - 1] == '.'));
-        if (!starts || index >= v.size()) {
-            out += c;
-            ++i;
-            continue;
-        }
-        size_t j = i + (c == '-' ? 1 : 0);
-        while (j < text.size() && (isDigit(text[j]) || text[j] == '.')) ++j;
-        if (v[index] == original[index]) {
-            out.append(text, i, j - i);
-            ++index;
-            i = j;
-            continue;
-        }
+    size_t at = 0;
+    for (int i = 0; i < parsed->count && size_t(i) < v.size(); ++i) {
+        const NumberSpan& span = spans[size_t(i)];
+        if (v[size_t(i)] == original[size_t(i)] || size_t(span.start) < at) continue;
         char buf[64];
-        std::snprintf(buf, sizeof buf, "%.3f", v[index++]);
+        std::snprintf(buf, sizeof buf, "%.3f", v[size_t(i)]);
         std::string s = buf;
         while (s.back() == '0') s.pop_back();
         if (s.back() == '.') s.pop_back();
         if (s == "-0") s = "0";
+        out.append(text, at, size_t(span.start) - at);
         out += s;
-        i = j;
+        at = size_t(span.start) + size_t(span.length);
     }
+    out.append(text, at, std::string::npos);
     return out;
+}
+
+// The weights whose sign contradicts their name or meaning: a PENALTY above
+// 0, a bonus (a plain weight that is not a storm, shelter or king-attacker
+// term) below 0, a piece's king-attack weight larger against a good shelter than against
+// a bad one, and a MAX_SHELTER_VALUE below the best shelter the table reaches.
+void printSanity(const EvalParams& p, const PawnCache& cache) {
+    int count;
+    const WeightSpec* specs = weightSpecs(count);
+    int flagged = 0;
+    for (int i = 0; i < count; ++i) {
+        const WeightSpec& spec = specs[i];
+        const std::string name = spec.name;
+        const int32_t* field = reinterpret_cast<const int32_t*>(reinterpret_cast<const char*>(&p) + spec.offset);
+        bool plain = rawNumberCount(spec) > 0;
+        for (const char* k = spec.kinds; *k; ++k) plain &= std::strchr("cpfB", *k) != nullptr;
+        const bool penalty = name.find("PENALTY") != std::string::npos;
+        // Shelter lists end in the value of a missing pawn, which may well be below 0.
+        const bool bonus = plain && !penalty && name.find("STORM") == std::string::npos &&
+                           name.find("ATTACKER") == std::string::npos &&
+                           (name.find("SHELTER") == std::string::npos || name.find("BONUS") != std::string::npos);
+        bool wrong = false;
+        for (int j = 0; j < spec.count; ++j) wrong |= penalty ? field[j] > 0 : bonus && field[j] < 0;
+        if (!wrong) continue;
+        ++flagged;
+        std::printf("  sign: %s, a %s, is", spec.name, penalty ? "penalty" : "bonus");
+        for (int j = 0; j < spec.count; ++j) std::printf(" %d", field[j]);
+        std::printf("\n");
+    }
+    const struct { const char* piece; int32_t good, bad; } attacks[] = {
+        {"KNIGHT", p.KNIGHT_ATT_WEIGHT_GS, p.KNIGHT_ATT_WEIGHT_BS},
+        {"BISHOP", p.BISHOP_ATT_WEIGHT_GS, p.BISHOP_ATT_WEIGHT_BS},
+        {"ROOK", p.ROOK_ATT_WEIGHT_GS, p.ROOK_ATT_WEIGHT_BS},
+        {"QUEEN", p.QUEEN_ATT_WEIGHT_GS, p.QUEEN_ATT_WEIGHT_BS},
+    };
+    for (const auto& a : attacks)
+        if (a.good > a.bad) {
+            ++flagged;
+            std::printf("  order: %s_ATT_WEIGHT_GS %d above %s_ATT_WEIGHT_BS %d\n", a.piece, a.good, a.piece, a.bad);
+        }
+    int reach = 0;
+    for (int i = 0; i < 4096; ++i) reach = std::max(reach, int(cache.ShelterTable[i]));
+    if (p.MAX_SHELTER_VALUE < reach) {
+        ++flagged;
+        std::printf("  reach: MAX_SHELTER_VALUE %d below the reachable shelter %d\n", p.MAX_SHELTER_VALUE, reach);
+    }
+    std::printf("sanity: %d weights contradict their meaning\n", flagged);
 }
 
 std::string readText(const char* path) {
@@ -293,15 +382,85 @@ double secondsSince(std::chrono::steady_clock::time_point t0) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
 }
 
+// Writes the distinct quiet positions of the data files to out: the first
+// line of each position, and only where the engine's quiescence search at
+// depth 0 with a full window returns the static evaluation.
+int prepare(const char* outPath, const std::vector<const char*>& data) {
+    Engine* engine = startEngine();
+    engine->quiet = 1;
+    FILE* out = std::fopen(outPath, "w");
+    if (!out) {
+        std::fprintf(stderr, "cannot write %s\n", outPath);
+        return 2;
+    }
+    static Position pos;
+    std::vector<uint64_t> seen;
+    seen.reserve(1 << 22);
+    long lines = 0, kept = 0, duplicates = 0, loud = 0, rejected = 0;
+    std::vector<std::pair<uint64_t, std::string>> quiet;
+    for (const char* path : data) {
+        FILE* f = std::fopen(path, "r");
+        if (!f) {
+            std::fprintf(stderr, "cannot read %s\n", path);
+            continue;
+        }
+        char line[512];
+        while (std::fgets(line, sizeof line, f)) {
+            ++lines;
+            std::string text = line;
+            const size_t bar = text.find('|');
+            if (bar == std::string::npos) continue;
+            clearPosition(pos);
+            if (!setFromFen(pos, text.substr(0, bar).c_str())) {
+                ++rejected;
+                continue;
+            }
+            PlyRecord& root = engine->stack->ply[0];
+            const int stand = evaluate(pos, *engine->params, pawnCache, FullWindowLow, FullWindowHigh);
+            root.staticEval = stand;
+            engine->limits.mode = ModeUntimed;
+            engine->limits.pollCountdown = 1 << 30;
+            engine->limits.nodeCount = 0;
+            if (quiescence(*engine, pos, -ScoreInfinite, ScoreInfinite, 0.0f, 0) != stand) {
+                ++loud;
+                continue;
+            }
+            // The position's key with the side to move, castling and en passant folded in.
+            quiet.push_back({pos.key, text});
+        }
+        std::fclose(f);
+    }
+    // The first line of each key, in input order.
+    std::vector<size_t> order(quiet.size());
+    for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+    std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return quiet[a].first < quiet[b].first; });
+    std::vector<bool> keep(quiet.size(), false);
+    for (size_t i = 0; i < order.size(); ++i)
+        if (i == 0 || quiet[order[i]].first != quiet[order[i - 1]].first) keep[order[i]] = true;
+        else ++duplicates;
+    for (size_t i = 0; i < quiet.size(); ++i)
+        if (keep[i]) {
+            std::fputs(quiet[i].second.c_str(), out);
+            if (quiet[i].second.back() != '\n') std::fputc('\n', out);
+            ++kept;
+        }
+    std::fclose(out);
+    std::printf("lines %ld: %ld kept, %ld duplicates, %ld not quiet, %ld rejected\n", lines, kept, duplicates, loud,
+                rejected);
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     const char* paramsPath = "Parameters.txt";
     std::string outPath = "Parameters.tuned.txt";
+    const char* preparePath = nullptr;
     int threads = int(std::thread::hardware_concurrency());
-    int passes = 100, holdout = 10;
-    double minutes = 1e9, lambda = 0;
-    bool lossOnly = false;
+    int passes = 100, holdout = 10, adamSteps = 0;
+    size_t batch = 200000;
+    double minutes = 1e9, lambda = 0, blend = 1.0, rate = 0.5;
+    bool lossOnly = false, scores = false, sanity = false;
     std::vector<bool> fixed(ParameterCount, false);
     struct Bound {
         int index;
@@ -319,6 +478,13 @@ int main(int argc, char** argv) {
         else if (arg == "--minutes") minutes = std::atof(value), ++i;
         else if (arg == "--holdout") holdout = std::atoi(value), ++i;
         else if (arg == "--reg") lambda = std::atof(value), ++i;
+        else if (arg == "--blend") blend = std::atof(value), ++i;
+        else if (arg == "--adam") adamSteps = std::atoi(value), ++i;
+        else if (arg == "--batch") batch = size_t(std::max(1000L, std::atol(value))), ++i;
+        else if (arg == "--rate") rate = std::atof(value), ++i;
+        else if (arg == "--prepare") preparePath = value, ++i;
+        else if (arg == "--scores") scores = true;
+        else if (arg == "--sanity") sanity = true;
         else if (arg == "--loss-only") lossOnly = true;
         else if (arg == "--bound") {
             Bound b{-1, 0, 0};
@@ -348,10 +514,18 @@ int main(int argc, char** argv) {
         std::fprintf(stderr,
                      "usage: tovrik-tune [--params FILE] [--out FILE] [--threads N] [--passes N]\n"
                      "                   [--minutes M] [--holdout PERCENT] [--reg LAMBDA]\n"
-                     "                   [--fixed I,J,...] [--bound I:LO:HI]... [--loss-only] DATA...\n");
+                     "                   [--fixed I,J,...] [--bound I:LO:HI]... [--loss-only]\n"
+                     "                   [--blend B] [--adam STEPS] [--batch N] [--rate R] [--sanity] DATA...\n"
+                     "       tovrik-tune --prepare OUT DATA...\n"
+                     "       tovrik-tune [--params FILE] --scores DATA...\n");
         return 2;
     }
+    if (preparePath) return prepare(preparePath, data);
     threads = std::max(1, std::min(threads, 64));
+    if (blend < 0 || blend > 1) {
+        std::fprintf(stderr, "the blend is a share from 0 to 1\n");
+        return 2;
+    }
 
     initTables();
     buildMaterialTable();
@@ -374,6 +548,15 @@ int main(int argc, char** argv) {
     int rejected = 0;
     for (const char* path : data)
         if (!readSamples(path, all, rejected)) std::fprintf(stderr, "cannot read %s\n", path);
+    for (int t = 0; t < threads; ++t) tuner.workers.emplace_back(new Worker());
+    if (scores) {
+        // In file order, over all threads: the same numbers the fit works with.
+        tuner.apply(v);
+        std::vector<int> evals;
+        tuner.evaluateAll(all, evals);
+        for (int e : evals) std::printf("%d\n", e);
+        return 0;
+    }
     // A fixed shuffle so that the held-out part is spread over all the games.
     uint64_t seed = 0x9E3779B97F4A7C15ull;
     for (size_t i = all.size(); i > 1; --i) {
@@ -385,16 +568,14 @@ int main(int argc, char** argv) {
     tuner.train.assign(all.begin() + std::ptrdiff_t(testCount), all.end());
     all.clear();
     all.shrink_to_fit();
-    for (int t = 0; t < threads; ++t) tuner.workers.emplace_back(new Worker());
     std::printf("positions: %zu training, %zu held out, %d rejected; %d threads\n", tuner.train.size(),
                 tuner.test.size(), rejected, threads);
+    const double scale = tuner.blendTargets(blend);
+    if (scale > 0) std::printf("teacher curve: result = sigmoid(%.4f * cp / 400); blend %.2f\n", scale, blend);
 
-    if (std::strlen(KindOf) != size_t(ParameterCount)) {
-        std::fprintf(stderr, "the kind table does not cover the weights\n");
-        return 2;
-    }
+    const std::vector<RawNumber> raw = rawNumbers();
     std::vector<Range> ranges;
-    for (int i = 0; i < ParameterCount; ++i) ranges.push_back(rangeOf(i, v[size_t(i)]));
+    for (int i = 0; i < ParameterCount; ++i) ranges.push_back(rangeOf(raw[size_t(i)].kind, v[size_t(i)]));
     for (const Bound& b : bounds) {
         ranges[size_t(b.index)].lo = b.lo;
         ranges[size_t(b.index)].hi = b.hi;
@@ -410,19 +591,80 @@ int main(int argc, char** argv) {
 
     const auto t0 = std::chrono::steady_clock::now();
     tuner.fitK(v);
+    const auto p0 = std::chrono::steady_clock::now();
     double best = tuner.trainLoss(v);
-    std::printf("K = %.4f  training loss %.6f  held-out loss %.6f  (%.1f s)\n", tuner.K, best,
-                tuner.testLoss(v), secondsSince(t0));
+    const double passSeconds = secondsSince(p0);
+    double heldTarget, heldResults;
+    tuner.testLoss(v, heldTarget, heldResults);
+    std::printf("K = %.4f  training loss %.6f  held-out loss %.6f (results %.6f)  (%.2f s a pass over the training set)\n",
+                tuner.K, best, heldTarget, heldResults, passSeconds);
     std::fflush(stdout);
-    if (lossOnly) return 0;
+    if (lossOnly) {
+        if (sanity) printSanity(*tuner.params, *tuner.workers[0]->cache);
+        return 0;
+    }
     if (!writeText(outPath, rewriteNumbers(text, original, v))) {
         std::fprintf(stderr, "cannot write %s\n", outPath.c_str());
         return 1;
     }
+    auto outOfTime = [&] { return secondsSince(t0) >= minutes * 60; };
 
-    for (int pass = 1; pass <= passes && secondsSince(t0) < minutes * 60; ++pass) {
+    // Adam in units of each number's first step, so that one rate suits all
+    // kinds; each derivative is a central difference of one step over the
+    // current slice of the training set, the slices taken in turn.
+    if (adamSteps > 0) {
+        std::vector<double> m(ParameterCount, 0), s2(ParameterCount, 0);
+        const double beta1 = 0.9, beta2 = 0.999, eps = 1e-8;
+        const size_t slice = std::min(batch, tuner.train.size());
+        size_t from = 0;
+        for (int step = 1; step <= adamSteps && !outOfTime(); ++step) {
+            if (from + slice > tuner.train.size()) from = 0;
+            const size_t to = from + slice;
+            const auto s0 = std::chrono::steady_clock::now();
+            std::vector<double> grad(ParameterCount, 0);
+            for (int i = 0; i < ParameterCount; ++i) {
+                const Range& r = ranges[size_t(i)];
+                if (r.step <= 0) continue;
+                std::vector<double> up = v, down = v;
+                up[size_t(i)] = std::min(r.hi, v[size_t(i)] + r.step);
+                down[size_t(i)] = std::max(r.lo, v[size_t(i)] - r.step);
+                const double width = (up[size_t(i)] - down[size_t(i)]) / r.step;
+                if (width <= 0) continue;
+                grad[size_t(i)] = (tuner.rangeLoss(up, from, to) - tuner.rangeLoss(down, from, to)) / width;
+            }
+            for (int i = 0; i < ParameterCount; ++i) {
+                const Range& r = ranges[size_t(i)];
+                if (r.step <= 0) continue;
+                const double g = grad[size_t(i)];
+                m[size_t(i)] = beta1 * m[size_t(i)] + (1 - beta1) * g;
+                s2[size_t(i)] = beta2 * s2[size_t(i)] + (1 - beta2) * g * g;
+                const double mh = m[size_t(i)] / (1 - std::pow(beta1, step));
+                const double sh = s2[size_t(i)] / (1 - std::pow(beta2, step));
+                // The rate falls linearly to a fifth over the steps, to settle at the end.
+                const double now = rate * (1 - 0.8 * double(step - 1) / double(adamSteps));
+                const double next = v[size_t(i)] - now * r.step * mh / (std::sqrt(sh) + eps);
+                v[size_t(i)] = std::min(r.hi, std::max(r.lo, std::round(next * 1e3) / 1e3));
+            }
+            from = to;
+            if (step % 10 == 0 || step == adamSteps) {
+                best = tuner.trainLoss(v);
+                tuner.testLoss(v, heldTarget, heldResults);
+                std::printf("adam %d: training loss %.6f  held-out loss %.6f (results %.6f)  (%.1f s a step, %.0f s)\n",
+                            step, best, heldTarget, heldResults, secondsSince(s0), secondsSince(t0));
+                std::fflush(stdout);
+                if (!writeText(outPath, rewriteNumbers(text, original, v))) {
+                    std::fprintf(stderr, "cannot write %s\n", outPath.c_str());
+                    return 1;
+                }
+            }
+        }
+        best = tuner.trainLoss(v);
+    }
+
+    for (int pass = 1; pass <= passes && !outOfTime(); ++pass) {
+        const auto p0 = std::chrono::steady_clock::now();
         int changed = 0;
-        for (int i = 0; i < ParameterCount && secondsSince(t0) < minutes * 60; ++i) {
+        for (int i = 0; i < ParameterCount && !outOfTime(); ++i) {
             Range& r = ranges[size_t(i)];
             if (r.step <= 0) continue;
             bool improved = false;
@@ -445,9 +687,9 @@ int main(int argc, char** argv) {
             if (improved) ++changed;
             else if (r.step > r.minStep) r.step = std::max(r.minStep, r.step / 2);
         }
-        const double heldOut = tuner.testLoss(v);
-        std::printf("pass %d: training loss %.6f  held-out loss %.6f  %d changed  (%.0f s)\n", pass, best, heldOut,
-                    changed, secondsSince(t0));
+        tuner.testLoss(v, heldTarget, heldResults);
+        std::printf("pass %d: training loss %.6f  held-out loss %.6f (results %.6f)  %d changed  (%.0f s, %.0f s)\n",
+                    pass, best, heldTarget, heldResults, changed, secondsSince(p0), secondsSince(t0));
         std::fflush(stdout);
         if (!writeText(outPath, rewriteNumbers(text, original, v))) {
             std::fprintf(stderr, "cannot write %s\n", outPath.c_str());
@@ -457,9 +699,19 @@ int main(int argc, char** argv) {
         for (const Range& r : ranges) stepsLeft |= r.step > r.minStep;
         if (changed == 0 && !stepsLeft) break;
     }
-    std::printf("final: training loss %.6f  held-out loss %.6f\n", best, tuner.testLoss(v));
+    tuner.testLoss(v, heldTarget, heldResults);
+    std::printf("final: training loss %.6f  held-out loss %.6f (results %.6f)\n", best, heldTarget, heldResults);
+    if (!writeText(outPath, rewriteNumbers(text, original, v))) {
+        std::fprintf(stderr, "cannot write %s\n", outPath.c_str());
+        return 1;
+    }
+    if (sanity) {
+        tuner.apply(v);
+        printSanity(*tuner.params, *tuner.workers[0]->cache);
+    }
     for (int i = 0; i < ParameterCount; ++i)
         if (v[size_t(i)] != tuner.start[size_t(i)])
-            std::printf("  %3d: %g -> %g\n", i, tuner.start[size_t(i)], v[size_t(i)]);
+            std::printf("  %3d %-40s %g -> %g\n", i, raw[size_t(i)].label.c_str(), tuner.start[size_t(i)],
+                        v[size_t(i)]);
     return 0;
 }

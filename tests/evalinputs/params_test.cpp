@@ -181,31 +181,6 @@ TEST(ParameterAssignment, AbsurdNumbersStayDefined) {
     EXPECT_EQ(p.SAFETY_RATIO, 1);
 }
 
-// Every parameter name, in stream order.
-const char* const ParameterNames[95] = {
-    "EG_DOUBLED_PAWN_PENALTY", "EG_ISOLATED_PAWN_PENALTY", "EG_ISOLATED_DOUBLED_PAWN_PENALTY",
-    "OP_ISOLATED_PAWN_PENALTY", "EG_WEAK_ISOLATED_PAWN_PENALTY", "OP_WEAK_ISOLATED_PAWN_PENALTY",
-    "EG_UNPROTECTED_PAWN_PENALTY", "EG_BACKWARD_PAWN_PENALTY", "OP_BACKWARD_PAWN_PENALTY",
-    "EG_WEAK_BACKWARD_PAWN_PENALTY", "OP_WEAK_BACKWARD_PAWN_PENALTY", "OP_PASSED_PAWN", "EG_PASSED_PAWN",
-    "EG_UNSTOPPABLE_PASSED_PAWN", "EG_PASSED_PAWN_WO_OUR_BLOCKER", "EG_PASSED_PAWN_WO_OPP_BLOCKER",
-    "EG_PASSED_PAWN_WO_MOB_BLOCKER", "EG_PASSED_PAWN_ROOK_PUSHER", "OP_PASSED_CHAIN", "EG_PASSED_CHAIN",
-    "EG_PASSED_PAWN_DEFENDER", "EG_PASSED_PAWN_ATTACKER", "OP_DEFENDED_PASSED_PAWN", "EG_DEFENDED_PASSED_PAWN",
-    "OP_CANDIDATE_PASSED_PAWN", "EG_CANDIDATE_PASSED_PAWN", "CENTRAL_SHELTER", "INNER_SIDE_SHELTER",
-    "OUTER_SIDE_SHELTER", "STORM_SHELTER_BONUS_1", "STORM_SHELTER_PENALTY_1", "STORM_SHELTER_PENALTY_2",
-    "STORM_CHAIN", "CENTRAL_STORM", "INNER_SIDE_STORM", "OUTER_SIDE_STORM", "SECOND_INNER_SIDE_SHELTER",
-    "SECOND_CENTRAL_SHELTER", "SECOND_OUTER_SIDE_SHELTER", "KNIGHT_ATT_WEIGHT_GS", "KNIGHT_ATT_WEIGHT_BS",
-    "BISHOP_ATT_WEIGHT_GS", "BISHOP_ATT_WEIGHT_BS", "BISHOP_ATT_WEAK_SQUARES", "ROOK_ATT_WEIGHT_GS",
-    "ROOK_ATT_WEIGHT_BS", "QUEEN_ATT_WEIGHT_GS", "QUEEN_ATT_WEIGHT_BS", "PIECE_ATT_WEIGHT", "SAFETY_RATIO",
-    "MAX_SHELTER_VALUE", "MIN_SHELTER_VALUE", "NON_PAWN_DEFENDER_VALUE", "OP_KNIGHT_MOB_1", "EG_KNIGHT_MOB_1",
-    "OP_BISHOP_MOB_1", "EG_BISHOP_MOB_1", "OP_ROOK_MOB_1", "EG_ROOK_MOB_1", "OP_QUEEN_MOB_1", "OP_QUEEN_MOB_2",
-    "EG_QUEEN_MOB_2", "OP_ROOK_ON_7TH", "EG_ROOK_ON_7TH", "OP_QUEEN_ON_7TH", "EG_QUEEN_ON_7TH",
-    "OP_ROOK_HALF_OPEN_FILE", "EG_ROOK_HALF_OPEN_FILE", "OP_ROOK_OPEN_FILE", "EG_ROOK_OPEN_FILE",
-    "OP_ROOK_FILE_ATT_KING_1", "OP_ROOK_FILE_ATT_KING_2", "OP_PAWNS_BEHIND_ROOK_PENALTY", "TRAPPED_PENALTY_1",
-    "TRAPPED_PENALTY_2", "BLOCKED_PENALTY", "PawnOpening", "PawnEndgame", "KnightOpening", "KnightEndgame",
-    "BishopOpening", "BishopEndgame", "RookOpening", "RookEndgame", "QueenOpening", "QueenEndgame",
-    "KingOpening", "KingEndgame", "KnightOutpostOpening", "ROOK_ON_8TH", "QUEEN_ON_8TH", "CONNECTED_ROOKS",
-    "EG_PASSED_PAWN_ATTACKER_2", "EG_PASSED_PAWN_OP_ROOK_BEHIND_PENALTY", "EG_KING_ZONE_PENALTY"};
-
 TEST(ParameterDump, FormatAndOrder) {
     TempDir dir;
     ScopedWorkDir cwd(dir.path);
@@ -226,12 +201,19 @@ TEST(ParameterDump, FormatAndOrder) {
     std::string knightBlock = dump.substr(knight, dump.find("\nEG_KNIGHT_MOB_1") - knight);
     EXPECT_EQ(std::count(knightBlock.begin(), knightBlock.end(), '\n'), 3);
     EXPECT_EQ(knightBlock.back(), ' ');
+    // Every weight of the table, in stream order, each taking its share of the numbers.
+    int count, numbers = 0;
+    const WeightSpec* specs = weightSpecs(count);
+    EXPECT_EQ(count, 95);
     size_t at = 0;
-    for (const char* name : ParameterNames) {
-        size_t found = dump.find("\n" + std::string(name) + "\n", at);
+    for (int i = 0; i < count; ++i) {
+        const std::string name = specs[i].name;
+        size_t found = dump.find("\n" + name + "\n", at);
         ASSERT_NE(found, std::string::npos) << name;
         at = found + 1;
+        numbers += rawNumberCount(specs[i]);
     }
+    EXPECT_EQ(numbers, ParameterCount);
     const std::string tail = "index = 126";
     ASSERT_GE(dump.size(), tail.size());
     EXPECT_EQ(dump.substr(dump.size() - tail.size()), tail);

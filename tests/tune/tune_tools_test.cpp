@@ -1,5 +1,6 @@
 // The weight-fitting tools through their command lines: tovrik-tune keeps the
-// weights file's layout and writes files the loader reads whole, and
+// weights file's layout, rewrites exactly the numbers the loader reads and
+// scores every position as the engine does, and
 // tovrik-selfplay records only quiet positions with valid result labels
 // (at a fixed depth, so that a loaded machine cannot lose a game on time).
 #include <gtest/gtest.h>
@@ -99,6 +100,93 @@ TEST(TuneTool, TunedFileParsesWholeAndLossDoesNotRise) {
         runEngine("quit\n", exitStatus, 20000, dir.path);
         EXPECT_NE(readFile(dir.file("PERSON INIT.txt")).find("index = 126"), std::string::npos);
     }
+}
+
+// The loader skips a '#' with the digits after it; the rewrite must not take
+// "#7" for a weight and shift every replacement by one.
+TEST(TuneTool, RewriteReplacesExactlyTheNumbersTheLoaderReads) {
+    TempDir dir;
+    std::string text = readFile(sourcePath("Parameters.txt"));
+    const size_t first = text.find("<EG_DOUBLED_PAWN_PENALTY>");
+    ASSERT_NE(first, std::string::npos);
+    text.insert(first, "#7 ");
+    writeFile(dir.file("params.txt"), text);
+    writeFile(dir.file("data.txt"), labelledData());
+    std::string printed;
+    std::unique_ptr<NumberList> before(new NumberList());
+    parseParameterText(text.c_str(), *before);
+    ASSERT_EQ(before->count, ParameterCount);
+    int status;
+    const std::string out = runCommand(toolBinary("tovrik-tune") + " --threads 2 --passes 0 --holdout 0 --bound 2:-5:-5" +
+                                           " --bound 125:-3:-3 --params " + shellQuoted(dir.file("params.txt")) +
+                                           " --out " + shellQuoted(dir.file("out.txt")) + " " +
+                                           shellQuoted(dir.file("data.txt")),
+                                       status);
+    ASSERT_EQ(status, 0) << out;
+    const std::string tuned = readFile(dir.file("out.txt"));
+    EXPECT_NE(tuned.find("#7 <EG_DOUBLED_PAWN_PENALTY>"), std::string::npos);
+    std::unique_ptr<NumberList> after(new NumberList());
+    parseParameterText(tuned.c_str(), *after);
+    ASSERT_EQ(after->count, ParameterCount);
+    for (int i = 0; i < ParameterCount; ++i) {
+        const double expected = i == 2 ? -5 : i == 125 ? -3 : before->values[i];
+        EXPECT_EQ(after->values[i], expected) << "weight " << i;
+    }
+}
+
+// Every position of the test suites, and pawnless endings (whose pawn
+// structure has the key of an untouched cache slot), scored by the tuner over
+// several threads and by the engine's own start-up and evaluation.
+TEST(TuneTool, ScoresEveryPositionAsTheEngineDoes) {
+    TempDir dir;
+    std::string fens;
+    for (const char* suite : {"wac.epd", "bk.epd", "sts.epd"})
+        for (const std::string& line : readLines(dataPath(suite))) {
+            if (line.find(' ') == std::string::npos || line[0] == '#') continue;
+            std::string fen;
+            size_t at = 0;
+            for (int field = 0; field < 4 && at != std::string::npos; ++field) {
+                const size_t next = line.find(' ', at);
+                fen += (field ? " " : "") + line.substr(at, next == std::string::npos ? next : next - at);
+                at = next == std::string::npos ? next : next + 1;
+            }
+            fens += fen + " 0 1\n";
+        }
+    fens += "3rk3/8/8/8/8/8/8/R3K2Q w - - 0 1\n"
+            "4k3/8/3r4/8/8/8/8/Q3K2R b - - 0 1\n"
+            "8/8/3k4/8/8/2N5/3BK3/8 w - - 0 1\n";
+    writeFile(dir.file("positions.fen"), fens);
+    std::string labelled;
+    for (const std::string& line : readLines(dir.file("positions.fen"))) labelled += line + " | 0.5\n";
+    writeFile(dir.file("data.txt"), labelled);
+    writeFile(dir.file("Parameters.txt"), readFile(sourcePath("Parameters.txt")));
+    int status;
+    const std::string tuner = runCommand("cd " + shellQuoted(dir.path) + " && " + toolBinary("tovrik-tune") +
+                                             " --threads 3 --scores data.txt",
+                                         status);
+    ASSERT_EQ(status, 0) << tuner;
+    const std::string engine =
+        runCommand("cd " + shellQuoted(dir.path) + " && " + toolBinary("tovrik-eval") + " positions.fen", status);
+    ASSERT_EQ(status, 0) << engine;
+    std::vector<std::string> a, b;
+    for (size_t at = 0; at < tuner.size();) {
+        const size_t end = tuner.find('\n', at);
+        a.push_back(tuner.substr(at, end - at));
+        at = end == std::string::npos ? end : end + 1;
+    }
+    for (size_t at = 0; at < engine.size();) {
+        const size_t end = engine.find('\n', at);
+        const std::string line = engine.substr(at, end - at);
+        b.push_back(line.substr(0, line.find(' ')));
+        at = end == std::string::npos ? end : end + 1;
+    }
+    const std::vector<std::string> lines = readLines(dir.file("positions.fen"));
+    ASSERT_EQ(a.size(), lines.size());
+    ASSERT_EQ(b.size(), lines.size());
+    int differ = 0;
+    for (size_t i = 0; i < lines.size(); ++i)
+        if (a[i] != b[i] && ++differ <= 5) ADD_FAILURE() << lines[i] << ": tuner " << a[i] << ", engine " << b[i];
+    EXPECT_EQ(differ, 0);
 }
 
 // The recorded positions are quiet and labelled; an opening the set-up

@@ -1,0 +1,169 @@
+#!/usr/bin/env bash
+# Regenerates the weights of Parameters.txt end to end: seeded games (Tovrik
+# against itself and against Debian's engines at a fixed depth), teacher
+# labels from Debian's stockfish, the fit with tovrik-tune, and the acceptance
+# match of the fitted file against the shipped one with fastchess (SPRT).
+#
+#   tools/weights-pipeline.sh STEP [STEP...]      steps: deps games label fit match all
+#
+# Every step is resumable: finished chunks are kept and skipped, so a stopped
+# step is started again with the same command. Output goes to $OUT (default
+# weights-work/ in the repository, which git ignores); nothing there is meant
+# for git. Settings by environment: JOBS (parallel processes, 6), CHUNKS (game
+# chunks, 120, each 3 rounds of the openings with both colours: 354 games),
+# DEPTH (5), SEED (1), TEACHER_NODES (stockfish nodes per position, 1500),
+# HOLDOUT (percent, 10), MINUTES (time cap of each fit, 30), BLENDS ("0 0.5 1"),
+# SELECT_STEPS (40), SELECT_BATCH (50000), ADAM_STEPS (150), BATCH (100000),
+# RATE (0.5), PASSES (coordinate-walk passes after Adam, 0), FASTCHESS (match
+# runner path), TC (10+0.1), MAXGAMES (SPRT cap, 4000).
+set -euo pipefail
+
+ROOT=$(cd "$(dirname "$0")/.." && pwd)
+OUT=${OUT:-$ROOT/weights-work}
+JOBS=${JOBS:-6}
+CHUNKS=${CHUNKS:-120}
+DEPTH=${DEPTH:-5}
+SEED=${SEED:-1}
+TEACHER_NODES=${TEACHER_NODES:-1500}
+HOLDOUT=${HOLDOUT:-10}
+MINUTES=${MINUTES:-30}
+TC=${TC:-10+0.1}
+MAXGAMES=${MAXGAMES:-4000}
+BUILD=${BUILD:-$ROOT/build}
+mkdir -p "$OUT"
+
+log() { echo "[$(date -u +%H:%M:%S)] $*"; }
+
+step_deps() {
+    if ! command -v /usr/games/stockfish >/dev/null || ! command -v /usr/games/toga2 >/dev/null ||
+        ! command -v /usr/games/glaurung >/dev/null; then
+        apt-get update
+        apt-get install -y stockfish toga2 glaurung
+    fi
+    cmake -S "$ROOT" -B "$BUILD" -DCMAKE_BUILD_TYPE=Release
+    cmake --build "$BUILD" -j"$JOBS"
+}
+
+# One chunk of games; its kind (opponent) and random plies follow its number.
+play_chunk() {
+    local k=$1 dir=$OUT/games
+    local file=$dir/chunk-$k.txt
+    [ -f "$file" ] && return 0
+    # Tovrik against itself would play both games of an opening pair alike
+    # (fixed depth, one engine): its opponent plays with the previous weights.
+    local opp=(--opponent-dir "$OUT/prev")
+    case $((k % 8)) in
+        5) opp=(--opponent /usr/games/toga2 --opponent-option OwnBook=false) ;;
+        6) opp=(--opponent /usr/games/glaurung --opponent-option Threads=1 --opponent-option OwnBook=false) ;;
+        7) opp=(--opponent /usr/games/stockfish --opponent-option Threads=1) ;;
+    esac
+    local plies=$((6 + k % 5))
+    rm -f "$file.tmp"
+    (cd "$ROOT" && "$BUILD/tovrik-selfplay" --depth "$DEPTH" --rounds 3 --random-plies "$plies" \
+        --seed $((SEED * 100000 + k)) --record "$file.tmp" "${opp[@]}") > "$dir/chunk-$k.log" 2>&1
+    mv "$file.tmp" "$file"
+    log "games chunk $k: $(grep -c '^game' "$dir/chunk-$k.log") games, $(wc -l < "$file") positions"
+}
+
+step_games() {
+    mkdir -p "$OUT/games" "$OUT/prev"
+    [ -f "$OUT/prev/Parameters.txt" ] || git -C "$ROOT" show "${PREV_WEIGHTS:-bf95a44^}:Parameters.txt" > "$OUT/prev/Parameters.txt"
+    log "games: $CHUNKS chunks on $JOBS processes at depth $DEPTH"
+    export -f play_chunk log
+    export OUT ROOT BUILD DEPTH SEED
+    seq 0 $((CHUNKS - 1)) | xargs -P "$JOBS" -I{} bash -c 'play_chunk {}'
+    log "games done: $(cat "$OUT"/games/chunk-*.txt | wc -l) positions"
+}
+
+# The distinct quiet positions of one finished chunk of games, then the
+# teacher's scores of them. Equal positions of different chunks are rare
+# (each chunk has its own seed) and are not looked for.
+label_chunk() {
+    local k=$1
+    local out=$OUT/labels/chunk-$k.txt
+    [ -f "$out" ] && return 0
+    "$BUILD/tovrik-tune" --prepare "$OUT/quiet/chunk-$k.txt" "$OUT/games/chunk-$k.txt" > "$OUT/quiet/chunk-$k.log"
+    python3 "$ROOT/tools/label-positions.py" "$OUT/quiet/chunk-$k.txt" "$out" --engine /usr/games/stockfish \
+        --nodes "$TEACHER_NODES" --jobs 1 --block 1000000 > "$OUT/labels/chunk-$k.log" 2>&1
+    rm -rf "$out.blocks"
+    log "labels chunk $k: $(wc -l < "$out") positions"
+}
+
+# Labels every chunk the games step has finished so far (it may run while
+# games are still being played, and again afterwards for the rest).
+step_label() {
+    local t0=$SECONDS
+    mkdir -p "$OUT/quiet" "$OUT/labels"
+    export -f label_chunk log
+    export OUT ROOT BUILD TEACHER_NODES
+    ls "$OUT"/games/ | sed -n 's/^chunk-\([0-9]*\)\.txt$/\1/p' | sort -n |
+        xargs -P "$JOBS" -I{} bash -c 'label_chunk {}'
+    log "labelled: $(cat "$OUT"/labels/chunk-*.txt | wc -l) positions ($(du -ch "$OUT"/labels/chunk-*.txt | tail -1 | cut -f1)) in $((SECONDS - t0)) s"
+}
+
+# A short fit for each blend of game result and teacher (BLENDS), in
+# parallel on a share of the processes each; the blend with the lowest
+# held-out loss against the game results is then fitted in full on all of
+# them and becomes the candidate.
+fit_one() {
+    local name=$1 blend=$2 threads=$3 steps=$4 batch=$5
+    [ -f "$OUT/fit/$name.done" ] && return 0
+    "$BUILD/tovrik-tune" --params "$ROOT/Parameters.txt" --out "$OUT/fit/$name.txt" --threads "$threads" \
+        --holdout "$HOLDOUT" --blend "$blend" --adam "$steps" --batch "$batch" --rate "${RATE:-0.5}" \
+        --passes "${PASSES:-0}" --minutes "$MINUTES" --sanity "$OUT"/labels/chunk-*.txt > "$OUT/fit/$name.log" 2>&1
+    touch "$OUT/fit/$name.done"
+}
+
+step_fit() {
+    local blends=${BLENDS:-0 0.5 1} n=0
+    for b in $blends; do n=$((n + 1)); done
+    local threads=$(( JOBS / n > 0 ? JOBS / n : 1 ))
+    mkdir -p "$OUT/fit"
+    log "fit: blends $blends, ${SELECT_STEPS:-40} steps each on $threads threads"
+    for b in $blends; do fit_one "select-$b" "$b" "$threads" "${SELECT_STEPS:-40}" "${SELECT_BATCH:-50000}" & done
+    wait
+    local best="" bestLoss=""
+    for b in $blends; do
+        local loss
+        loss=$(grep '^final:' "$OUT/fit/select-$b.log" | sed 's/.*results \([0-9.]*\).*/\1/')
+        log "blend $b: held-out loss against the game results $loss"
+        if [ -z "$best" ] || awk "BEGIN{exit !($loss < $bestLoss)}"; then best=$b bestLoss=$loss; fi
+    done
+    log "fit: blend $best, ${ADAM_STEPS:-150} steps on $JOBS threads"
+    fit_one "final" "$best" "$JOBS" "${ADAM_STEPS:-150}" "${BATCH:-100000}"
+    grep -v '^  ' "$OUT/fit/final.log" | tail -4
+    mkdir -p "$OUT/candidate"
+    cp "$OUT/fit/final.txt" "$OUT/candidate/Parameters.txt"
+    log "candidate: $OUT/candidate/Parameters.txt"
+}
+
+# SPRT of the candidate against the shipped file: the same binary in two
+# working directories, each reading its own Parameters.txt.
+step_match() {
+    local fastchess=${FASTCHESS:-$(command -v fastchess || echo /root/.cache/fastchess/fastchess/fastchess)}
+    mkdir -p "$OUT/base" "$OUT/match" "$OUT/bin"
+    cp "$ROOT/Parameters.txt" "$OUT/base/Parameters.txt"
+    # A copy of the engine, so that a rebuild during the match changes nothing.
+    cp "$BUILD/tovrik" "$OUT/bin/tovrik"
+    log "match: $OUT/candidate against $OUT/base at $TC, SPRT elo0 0 elo1 5 alpha 0.05 beta 0.05"
+    # The match runner keeps its state file (config.json) in its working directory.
+    cd "$OUT/match"
+    "$fastchess" -engine cmd="$OUT/bin/tovrik" name=candidate dir="$OUT/candidate" \
+        -engine cmd="$OUT/bin/tovrik" name=base dir="$OUT/base" \
+        -each tc="$TC" option.Hash=16 -openings file="$ROOT/data/openings.epd" format=epd order=random \
+        -repeat -rounds $((MAXGAMES / 2)) -concurrency "$JOBS" \
+        -sprt elo0=0 elo1=5 alpha=0.05 beta=0.05 model=logistic \
+        -pgnout file="$OUT/match/games.pgn" -ratinginterval 20 | tee "$OUT/match/match.log"
+    python3 "$ROOT/tools/pgn-depths.py" "$OUT/match/games.pgn"
+}
+
+step_all() {
+    step_deps
+    step_games
+    step_label
+    step_fit
+    step_match
+}
+
+[ $# -gt 0 ] || { sed -n 2,16p "$0"; exit 2; }
+for s in "$@"; do "step_$s"; done
