@@ -10,18 +10,6 @@
 
 namespace {
 
-std::vector<std::string> lines(const std::string& text) {
-    std::vector<std::string> out;
-    size_t start = 0;
-    while (start < text.size()) {
-        size_t nl = text.find('\n', start);
-        if (nl == std::string::npos) nl = text.size();
-        out.push_back(text.substr(start, nl - start));
-        start = nl + 1;
-    }
-    return out;
-}
-
 // Output of a program run in the source tree (where Parameters.txt lives)
 // with the given arguments and a short UCI session on its input.
 std::string run(const std::string& program, const std::string& arguments, int& status) {
@@ -32,7 +20,7 @@ std::string run(const std::string& program, const std::string& arguments, int& s
 
 // "Nodes searched: N" of a bench output whose last two lines are the signature.
 std::string signature(const std::string& output) {
-    const std::vector<std::string> all = lines(output);
+    const std::vector<std::string> all = splitLines(output);
     if (all.size() < 2) return "";
     const std::string& nodes = all[all.size() - 2];
     const std::string& speed = all.back();

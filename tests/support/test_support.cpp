@@ -70,6 +70,18 @@ std::vector<std::string> readLines(const std::string& path) {
     return lines;
 }
 
+std::vector<std::string> splitLines(const std::string& text) {
+    std::vector<std::string> out;
+    size_t start = 0;
+    while (start < text.size()) {
+        size_t nl = text.find('\n', start);
+        if (nl == std::string::npos) nl = text.size();
+        out.push_back(text.substr(start, nl - start));
+        start = nl + 1;
+    }
+    return out;
+}
+
 std::string toolBinary(const std::string& name) {
     const std::string engine = engineBinary();
     return engine.substr(0, engine.rfind('/') + 1) + name;
@@ -100,13 +112,7 @@ EngineProcess::EngineProcess(const std::string& workDir, const std::string& prog
 
 std::string runEngine(const std::string& input, int& exitStatus, int timeoutMs, const std::string& workDir) {
     EngineProcess engine(workDir);
-    size_t start = 0;
-    while (start < input.size()) {
-        size_t nl = input.find('\n', start);
-        if (nl == std::string::npos) nl = input.size();
-        engine.send(input.substr(start, nl - start));
-        start = nl + 1;
-    }
+    for (const std::string& line : splitLines(input)) engine.send(line);
     engine.closeInput();
     std::string all, line;
     auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);

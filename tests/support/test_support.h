@@ -41,6 +41,8 @@ std::string shellQuoted(const std::string& s);
 
 // Lines of a data file without their line ends (CR and LF stripped).
 std::vector<std::string> readLines(const std::string& path);
+// The lines of a text split at line feeds; a final line feed ends the last line.
+std::vector<std::string> splitLines(const std::string& text);
 
 // The engine as a child process with its standard input and output on pipes,
 // started in workDir (the source tree by default, where Parameters.txt lives).
