@@ -1,21 +1,9 @@
 # Cross build for 32-bit Windows with Debian's mingw-w64 compiler:
 #   cmake -S . -B build-win32 -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-i686.cmake
-# Linked statically so that the .exe files need no DLL beyond Windows' own.
 # SSE arithmetic instead of x87, as in the Linux 32-bit build, so that float
 # and double results (search depths, derived weights) are bit-identical to
 # the 64-bit builds.
-set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_PROCESSOR i686)
 set(TOVRIK_MINGW_PREFIX i686-w64-mingw32)
-
-# The win32 thread model needs no threading DLL; the plain name is the
-# system's chosen variant.
-find_program(TOVRIK_MINGW_CXX NAMES ${TOVRIK_MINGW_PREFIX}-g++-win32 ${TOVRIK_MINGW_PREFIX}-g++ REQUIRED)
-set(CMAKE_CXX_COMPILER ${TOVRIK_MINGW_CXX})
 set(CMAKE_CXX_FLAGS_INIT "-msse2 -mfpmath=sse")
-set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
-
-set(CMAKE_FIND_ROOT_PATH /usr/${TOVRIK_MINGW_PREFIX})
-set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
-set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
-set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
+include(${CMAKE_CURRENT_LIST_DIR}/mingw-common.cmake)
