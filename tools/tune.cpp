@@ -13,7 +13,7 @@
 //
 //   tovrik-tune [--params FILE] [--out FILE] [--threads N] [--passes N]
 //               [--minutes M] [--holdout PERCENT] [--reg LAMBDA]
-//               [--fixed I,J,...] [--bound I:LO:HI]... [--loss-only]
+//               [--fixed I,J,...] [--bound I:LO:HI]... [--keep-signs] [--loss-only]
 //               [--blend B] [--adam STEPS] [--batch N] [--rate R] [--sanity] DATA...
 //   tovrik-tune --prepare OUT DATA...   distinct quiet positions of DATA to OUT
 //   tovrik-tune [--params FILE] --scores DATA...   White's evaluation of each
@@ -29,7 +29,8 @@
 // LAMBDA times the mean squared relative change (change over the parameter's
 // first step) so that weights the data hardly sees stay near their starting
 // values. --fixed keeps the listed parameter indices unchanged; --bound keeps
-// parameter I within LO..HI. --sanity lists the weights whose sign or order
+// parameter I within LO..HI; --keep-signs keeps every penalty at most 0 and
+// every bonus at least 0 (the signs --sanity checks). --sanity lists the weights whose sign or order
 // contradicts their meaning, at the end (or of the starting file with
 // --loss-only).
 #include <algorithm>
@@ -313,30 +314,37 @@ std::string rewriteNumbers(const std::string& text, const std::vector<double>& o
     return out;
 }
 
-// The weights whose sign contradicts their name or meaning: a PENALTY above
-// 0, a bonus (a plain weight that is not a storm, shelter or king-attacker
-// term) below 0, a piece's king-attack weight larger against a good shelter than against
-// a bad one, and a MAX_SHELTER_VALUE below the best shelter the table reaches.
+// The sign a weight's name or meaning asks for: a PENALTY at most 0 (-1), a
+// bonus at least 0 (+1: a plain weight that is not a storm, shelter or
+// king-attacker term), any sign otherwise (0).
+int expectedSign(const WeightSpec& spec) {
+    const std::string name = spec.name;
+    bool plain = rawNumberCount(spec) > 0;
+    for (const char* k = spec.kinds; *k; ++k) plain &= std::strchr("cpfB", *k) != nullptr;
+    if (name.find("PENALTY") != std::string::npos) return -1;
+    // Shelter lists end in the value of a missing pawn, which may well be below 0.
+    const bool bonus = plain && name.find("STORM") == std::string::npos &&
+                       name.find("ATTACKER") == std::string::npos &&
+                       (name.find("SHELTER") == std::string::npos || name.find("BONUS") != std::string::npos);
+    return bonus ? 1 : 0;
+}
+
+// The weights whose sign contradicts their name or meaning (expectedSign), a
+// piece's king-attack weight larger against a good shelter than against a bad
+// one, and a MAX_SHELTER_VALUE below the best shelter the table reaches.
 void printSanity(const EvalParams& p, const PawnCache& cache) {
     int count;
     const WeightSpec* specs = weightSpecs(count);
     int flagged = 0;
     for (int i = 0; i < count; ++i) {
         const WeightSpec& spec = specs[i];
-        const std::string name = spec.name;
         const int32_t* field = reinterpret_cast<const int32_t*>(reinterpret_cast<const char*>(&p) + spec.offset);
-        bool plain = rawNumberCount(spec) > 0;
-        for (const char* k = spec.kinds; *k; ++k) plain &= std::strchr("cpfB", *k) != nullptr;
-        const bool penalty = name.find("PENALTY") != std::string::npos;
-        // Shelter lists end in the value of a missing pawn, which may well be below 0.
-        const bool bonus = plain && !penalty && name.find("STORM") == std::string::npos &&
-                           name.find("ATTACKER") == std::string::npos &&
-                           (name.find("SHELTER") == std::string::npos || name.find("BONUS") != std::string::npos);
+        const int sign = expectedSign(spec);
         bool wrong = false;
-        for (int j = 0; j < spec.count; ++j) wrong |= penalty ? field[j] > 0 : bonus && field[j] < 0;
+        for (int j = 0; j < spec.count; ++j) wrong |= sign < 0 ? field[j] > 0 : sign > 0 && field[j] < 0;
         if (!wrong) continue;
         ++flagged;
-        std::printf("  sign: %s, a %s, is", spec.name, penalty ? "penalty" : "bonus");
+        std::printf("  sign: %s, a %s, is", spec.name, sign < 0 ? "penalty" : "bonus");
         for (int j = 0; j < spec.count; ++j) std::printf(" %d", field[j]);
         std::printf("\n");
     }
@@ -460,7 +468,7 @@ int main(int argc, char** argv) {
     int passes = 100, holdout = 10, adamSteps = 0;
     size_t batch = 200000;
     double minutes = 1e9, lambda = 0, blend = 1.0, rate = 0.5;
-    bool lossOnly = false, scores = false, sanity = false;
+    bool lossOnly = false, scores = false, sanity = false, keepSigns = false;
     std::vector<bool> fixed(ParameterCount, false);
     struct Bound {
         int index;
@@ -486,6 +494,7 @@ int main(int argc, char** argv) {
         else if (arg == "--scores") scores = true;
         else if (arg == "--sanity") sanity = true;
         else if (arg == "--loss-only") lossOnly = true;
+        else if (arg == "--keep-signs") keepSigns = true;
         else if (arg == "--bound") {
             Bound b{-1, 0, 0};
             if (std::sscanf(value, "%d:%lf:%lf", &b.index, &b.lo, &b.hi) != 3 || b.index < 0 ||
@@ -514,7 +523,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr,
                      "usage: tovrik-tune [--params FILE] [--out FILE] [--threads N] [--passes N]\n"
                      "                   [--minutes M] [--holdout PERCENT] [--reg LAMBDA]\n"
-                     "                   [--fixed I,J,...] [--bound I:LO:HI]... [--loss-only]\n"
+                     "                   [--fixed I,J,...] [--bound I:LO:HI]... [--keep-signs] [--loss-only]\n"
                      "                   [--blend B] [--adam STEPS] [--batch N] [--rate R] [--sanity] DATA...\n"
                      "       tovrik-tune --prepare OUT DATA...\n"
                      "       tovrik-tune [--params FILE] --scores DATA...\n");
@@ -576,6 +585,19 @@ int main(int argc, char** argv) {
     const std::vector<RawNumber> raw = rawNumbers();
     std::vector<Range> ranges;
     for (int i = 0; i < ParameterCount; ++i) ranges.push_back(rangeOf(raw[size_t(i)].kind, v[size_t(i)]));
+    if (keepSigns) {
+        // The raw numbers of a signed weight carry its sign (a plain weight's
+        // numbers are its values or factors of a non-negative rank shape).
+        int count, at = 0;
+        const WeightSpec* specs = weightSpecs(count);
+        for (int s = 0; s < count; ++s) {
+            const int sign = expectedSign(specs[s]);
+            for (int k = 0; k < rawNumberCount(specs[s]); ++k, ++at) {
+                if (sign > 0) bounds.push_back({at, std::max(0.0, ranges[size_t(at)].lo), ranges[size_t(at)].hi});
+                if (sign < 0) bounds.push_back({at, ranges[size_t(at)].lo, std::min(0.0, ranges[size_t(at)].hi)});
+            }
+        }
+    }
     for (const Bound& b : bounds) {
         ranges[size_t(b.index)].lo = b.lo;
         ranges[size_t(b.index)].hi = b.hi;

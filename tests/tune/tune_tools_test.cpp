@@ -134,6 +134,27 @@ TEST(TuneTool, RewriteReplacesExactlyTheNumbersTheLoaderReads) {
     }
 }
 
+// --keep-signs moves the shipped file's wrong-signed bonuses to 0 before
+// anything is fitted, and the sanity list then finds no sign to complain of.
+TEST(TuneTool, KeepSignsBoundsEveryPenaltyAndBonus) {
+    TempDir dir;
+    writeFile(dir.file("data.txt"), labelledData());
+    int status;
+    const std::string out = runCommand(toolBinary("tovrik-tune") + " --threads 2 --passes 1 --holdout 0 --keep-signs" +
+                                           " --sanity --params " + shellQuoted(sourcePath("Parameters.txt")) +
+                                           " --out " + shellQuoted(dir.file("out.txt")) + " " +
+                                           shellQuoted(dir.file("data.txt")),
+                                       status);
+    ASSERT_EQ(status, 0) << out;
+    EXPECT_EQ(out.find("  sign:"), std::string::npos) << out;
+    const std::string tuned = readFile(dir.file("out.txt"));
+    for (const char* name : {"<OP_ROOK_ON_7TH> ", "<OP_PASSED_CHAIN> ", "<OP_DEFENDED_PASSED_PAWN> "}) {
+        const size_t at = tuned.find(name);
+        ASSERT_NE(at, std::string::npos) << name;
+        EXPECT_GE(std::atof(tuned.c_str() + at + std::string(name).size()), 0) << name;
+    }
+}
+
 // Every position of the test suites, and pawnless endings (whose pawn
 // structure has the key of an untouched cache slot), scored by the tuner over
 // several threads and by the engine's own start-up and evaluation.
