@@ -4,7 +4,7 @@
 # labels from Debian's stockfish, the fit with tovrik-tune, and the acceptance
 # match of the fitted file against the shipped one with fastchess (SPRT).
 #
-#   tools/weights-pipeline.sh STEP [STEP...]      steps: deps games label fit match all
+#   tools/weights-pipeline.sh STEP [STEP...]      steps: deps games label fit match peers all
 #
 # Every step is resumable: finished chunks are kept and skipped, so a stopped
 # step is started again with the same command. Output goes to $OUT (default
@@ -15,7 +15,9 @@
 # HOLDOUT (percent, 10), MINUTES (time cap of each fit, 30), BLENDS ("0 0.5 1"),
 # SELECT_STEPS (40), SELECT_BATCH (50000), ADAM_STEPS (150), BATCH (100000),
 # RATE (0.5), PASSES (coordinate-walk passes after Adam, 0), FASTCHESS (match
-# runner path), TC (10+0.1), MAXGAMES (SPRT cap, 4000).
+# runner path), TC (10+0.1), MAXGAMES (SPRT cap, 4000), KEEP_SIGNS (1: fit
+# with --keep-signs), PEER_TC (10+0.1), PEER_GAMES (games against each peer,
+# 200), PEER_JOBS (games at once in the peer match, JOBS).
 set -euo pipefail
 
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
@@ -110,7 +112,8 @@ fit_one() {
     [ -f "$OUT/fit/$name.done" ] && return 0
     "$BUILD/tovrik-tune" --params "$ROOT/Parameters.txt" --out "$OUT/fit/$name.txt" --threads "$threads" \
         --holdout "$HOLDOUT" --blend "$blend" --adam "$steps" --batch "$batch" --rate "${RATE:-0.5}" \
-        --passes "${PASSES:-0}" --minutes "$MINUTES" --sanity "$OUT"/labels/chunk-*.txt > "$OUT/fit/$name.log" 2>&1
+        --passes "${PASSES:-0}" --minutes "$MINUTES" ${KEEP_SIGNS:+--keep-signs} --sanity \
+        "$OUT"/labels/chunk-*.txt > "$OUT/fit/$name.log" 2>&1
     touch "$OUT/fit/$name.done"
 }
 
@@ -155,6 +158,31 @@ step_match() {
         -sprt elo0=0 elo1=5 alpha=0.05 beta=0.05 model=logistic \
         -pgnout file="$OUT/match/games.pgn" -ratinginterval 20 | tee "$OUT/match/match.log"
     python3 "$ROOT/tools/pgn-depths.py" "$OUT/match/games.pgn"
+}
+
+# The shipped file against Toga II and Glaurung (Debian packages) at PEER_TC,
+# PEER_GAMES games each from the openings with both colours.
+step_peers() {
+    local fastchess=${FASTCHESS:-$(command -v fastchess || echo /root/.cache/fastchess/fastchess/fastchess)}
+    local tc=${PEER_TC:-10+0.1}
+    local dir=$OUT/peers/$tc
+    mkdir -p "$dir/shipped" "$OUT/bin"
+    cp "$ROOT/Parameters.txt" "$dir/shipped/Parameters.txt"
+    cp "$BUILD/tovrik" "$OUT/bin/tovrik-peers"
+    cd "$dir"
+    for peer in toga2 glaurung; do
+        [ -f "$dir/$peer.done" ] && continue
+        local opts=(option.OwnBook=false)
+        [ "$peer" = glaurung ] && opts+=(option.Threads=1)
+        log "peers: tovrik against $peer at $tc, ${PEER_GAMES:-200} games"
+        "$fastchess" -engine cmd="$OUT/bin/tovrik-peers" name=tovrik dir="$dir/shipped" option.Hash=16 \
+            -engine cmd=/usr/games/$peer name=$peer "${opts[@]}" \
+            -each tc="$tc" -openings file="$ROOT/data/openings.epd" format=epd order=random -srand "$SEED" \
+            -repeat -rounds $(( ${PEER_GAMES:-200} / 2 )) -concurrency "${PEER_JOBS:-$JOBS}" -recover \
+            -pgnout file="$dir/$peer.pgn" -ratinginterval 50 > "$dir/$peer.log" 2>&1
+        grep -E "^(Elo|Games|Results of)" "$dir/$peer.log" | tail -3
+        touch "$dir/$peer.done"
+    done
 }
 
 step_all() {
