@@ -47,6 +47,7 @@
 
 #include "board/bitboard.h"
 #include "board/position.h"
+#include "eval/derived.h"
 #include "eval/evaluate.h"
 #include "eval/material.h"
 #include "eval/params.h"
@@ -151,6 +152,21 @@ struct Tuner {
     double K = 1.0;
     std::vector<double> start, firstStep;
     double lambda = 0;
+
+    // The first weight that numbers v put outside the loader's range (the
+    // engine would clamp it and say so at every start), or null: a fit never
+    // moves there, since a clamped table no longer follows its numbers.
+    std::unique_ptr<EvalParams> scratch{new EvalParams()};
+    const char* clampedWeight(const std::vector<double>& v) {
+        for (int i = 0; i < ParameterCount; ++i) numbers->values[i] = v[size_t(i)];
+        numbers->count = ParameterCount;
+        scratch->valueCursor = 0;
+        scratch->dumpFile = nullptr;
+        int32_t count = 0;
+        takeClampedWeights(count);
+        assignParameters(*scratch, *numbers);
+        return takeClampedWeights(count);
+    }
 
     // Puts the candidate numbers in force: weights, square tables, and every
     // worker's pawn cache emptied and its pattern tables built, as at the
@@ -604,6 +620,11 @@ int main(int argc, char** argv) {
         // A start outside the bounds is moved in before anything is measured.
         v[size_t(b.index)] = std::min(b.hi, std::max(b.lo, v[size_t(b.index)]));
     }
+    if (const char* name = tuner.clampedWeight(v)) {
+        std::fprintf(stderr, "the starting weights put %s outside -%d..%d; start from numbers in range\n", name,
+                     WeightLimit, WeightLimit);
+        return 2;
+    }
     tuner.start = v;
     for (int i = 0; i < ParameterCount; ++i) {
         if (fixed[size_t(i)]) ranges[size_t(i)].step = 0;
@@ -665,7 +686,9 @@ int main(int argc, char** argv) {
                 // The rate falls linearly to a fifth over the steps, to settle at the end.
                 const double now = rate * (1 - 0.8 * double(step - 1) / double(adamSteps));
                 const double next = v[size_t(i)] - now * r.step * mh / (std::sqrt(sh) + eps);
+                const double old = v[size_t(i)];
                 v[size_t(i)] = std::min(r.hi, std::max(r.lo, std::round(next * 1e3) / 1e3));
+                if (v[size_t(i)] != old && tuner.clampedWeight(v)) v[size_t(i)] = old;
             }
             from = to;
             if (step % 10 == 0 || step == adamSteps) {
@@ -697,7 +720,7 @@ int main(int argc, char** argv) {
                     // Rounded so that repeated steps do not collect binary fractions.
                     const double next = std::round((v[size_t(i)] + dir * r.step) * 1e6) / 1e6;
                     c[size_t(i)] = std::min(r.hi, std::max(r.lo, next));
-                    if (c[size_t(i)] == v[size_t(i)]) break;
+                    if (c[size_t(i)] == v[size_t(i)] || tuner.clampedWeight(c)) break;
                     const double loss = tuner.trainLoss(c);
                     if (loss >= best) break;
                     best = loss;

@@ -45,9 +45,16 @@ TEST(ColourTables, ShippedShapesAreSound) {
     EXPECT_GT(p->KingOpening[g1], p->KingOpening[e1]);
     EXPECT_GT(p->KingOpening[e1], p->KingOpening[d4]);
     EXPECT_GT(p->KingEndgame[d4], p->KingEndgame[g1]);
-    for (int r = 3; r < 7; ++r) EXPECT_GT(p->EG_PASSED_PAWN[r + 1] + 1, p->EG_PASSED_PAWN[r]);
-    EXPECT_GE(p->EG_PASSED_PAWN[6], 80);
-    EXPECT_LE(p->EG_PASSED_PAWN[6], 150);
+    // A passer with nothing before it earns the plain bonus and the three
+    // "without blocker" ones; where the file puts the weight among them is
+    // the fit's choice, the sum is what must grow and stay in bounds.
+    auto freePasser = [&](int r) {
+        return p->EG_PASSED_PAWN[r] + p->EG_PASSED_PAWN_WO_OUR_BLOCKER[r] + p->EG_PASSED_PAWN_WO_OPP_BLOCKER[r] +
+               p->EG_PASSED_PAWN_WO_MOB_BLOCKER[r];
+    };
+    for (int r = 3; r < 7; ++r) EXPECT_GT(freePasser(r + 1) + 1, freePasser(r));
+    EXPECT_GE(freePasser(6), 80);
+    EXPECT_LE(freePasser(6), 300);
 }
 
 struct Counts {

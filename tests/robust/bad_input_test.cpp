@@ -197,10 +197,14 @@ TEST(BadInput, PipedInputKeepsEveryCommand) {
 
 std::string shippedWeights() { return readFile(sourcePath("Parameters.txt")); }
 
-std::string replaced(std::string text, const std::string& from, const std::string& to) {
-    size_t at = text.find(from);
-    EXPECT_NE(at, std::string::npos) << from;
-    if (at != std::string::npos) text.replace(at, from.size(), to);
+// The numbers of one weight, from its name to the next comment or name.
+std::string replacedWeight(std::string text, const std::string& name, const std::string& numbers) {
+    const size_t at = text.find("<" + name + ">");
+    EXPECT_NE(at, std::string::npos) << name;
+    if (at == std::string::npos) return text;
+    const size_t from = at + name.size() + 2;
+    const size_t to = text.find_first_of("[<", from);
+    text.replace(from, to - from, " " + numbers + "\n");
     return text;
 }
 
@@ -211,7 +215,7 @@ TEST(BadInput, OutOfRangeWeightsAreClampedAndNamed) {
         std::string weights;
         const char* firstLine;
     } cases[] = {
-        {replaced(shippedWeights(), "<EG_QUEEN_MOB_2> -0.435 -5.85 2", "<EG_QUEEN_MOB_2> -0.435 -5.85 10"),
+        {replacedWeight(shippedWeights(), "EG_QUEEN_MOB_2", "-0.435 -5.85 10"),
          "info string 1 weights out of range were clamped to -5000..5000, the first EG_QUEEN_MOB_2"},
         {[] {
              std::string all;

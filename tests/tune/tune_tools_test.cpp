@@ -155,6 +155,27 @@ TEST(TuneTool, KeepSignsBoundsEveryPenaltyAndBonus) {
     }
 }
 
+// A start whose curve the loader would clamp is refused: the fit would follow
+// numbers the table no longer obeys, and the engine would announce the clamp
+// at every start.
+TEST(TuneTool, RefusesStartingWeightsTheLoaderWouldClamp) {
+    TempDir dir;
+    std::string text = readFile(sourcePath("Parameters.txt"));
+    const size_t at = text.find("<NON_PAWN_DEFENDER_VALUE>");
+    ASSERT_NE(at, std::string::npos);
+    text.replace(at, text.find('[', at) - at, "<NON_PAWN_DEFENDER_VALUE> 40 1.5 0 ");
+    writeFile(dir.file("params.txt"), text);
+    writeFile(dir.file("data.txt"), labelledData());
+    int status;
+    const std::string out = runCommand(toolBinary("tovrik-tune") + " --threads 1 --passes 1 --params " +
+                                           shellQuoted(dir.file("params.txt")) + " --out " +
+                                           shellQuoted(dir.file("out.txt")) + " " + shellQuoted(dir.file("data.txt")),
+                                       status);
+    EXPECT_EQ(status, 2) << out;
+    EXPECT_NE(out.find("the starting weights put NON_PAWN_DEFENDER_VALUE outside -5000..5000"), std::string::npos)
+        << out;
+}
+
 // Every position of the test suites, and pawnless endings (whose pawn
 // structure has the key of an untouched cache slot), scored by the tuner over
 // several threads and by the engine's own start-up and evaluation.
