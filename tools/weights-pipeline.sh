@@ -17,7 +17,8 @@
 # RATE (0.5), PASSES (coordinate-walk passes after Adam, 0), FASTCHESS (match
 # runner path), TC (10+0.1), MAXGAMES (SPRT cap, 4000), KEEP_SIGNS (1: fit
 # with --keep-signs), PEER_TC (10+0.1), PEER_GAMES (games against each peer,
-# 200), PEER_JOBS (games at once in the peer match, JOBS).
+# 200), PEER_JOBS (games at once in the peer match, JOBS), PEER_PARAMS (the
+# weights file to measure, Parameters.txt) and PEER_NAME (its folder name).
 set -euo pipefail
 
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
@@ -141,41 +142,47 @@ step_fit() {
 }
 
 # SPRT of the candidate against the shipped file: the same binary in two
-# working directories, each reading its own Parameters.txt.
+# working directories, each reading its own Parameters.txt. CANDIDATE names
+# another candidate file and MATCH its match folder, so that several
+# candidates can be tested at once (each on JOBS games at a time).
 step_match() {
     local fastchess=${FASTCHESS:-$(command -v fastchess || echo /root/.cache/fastchess/fastchess/fastchess)}
-    mkdir -p "$OUT/base" "$OUT/match" "$OUT/bin"
-    cp "$ROOT/Parameters.txt" "$OUT/base/Parameters.txt"
+    local name=${MATCH:-match}
+    local dir=$OUT/$name
+    mkdir -p "$dir/base" "$dir/candidate" "$OUT/bin"
+    cp "$ROOT/Parameters.txt" "$dir/base/Parameters.txt"
+    cp "${CANDIDATE:-$OUT/candidate/Parameters.txt}" "$dir/candidate/Parameters.txt"
     # A copy of the engine, so that a rebuild during the match changes nothing.
-    cp "$BUILD/tovrik" "$OUT/bin/tovrik"
-    log "match: $OUT/candidate against $OUT/base at $TC, SPRT elo0 0 elo1 5 alpha 0.05 beta 0.05"
+    cp "$BUILD/tovrik" "$OUT/bin/tovrik-$name"
+    log "match: ${CANDIDATE:-$OUT/candidate/Parameters.txt} against the shipped file at $TC, SPRT elo0 0 elo1 5 alpha 0.05 beta 0.05"
     # The match runner keeps its state file (config.json) in its working directory.
-    cd "$OUT/match"
-    "$fastchess" -engine cmd="$OUT/bin/tovrik" name=candidate dir="$OUT/candidate" \
-        -engine cmd="$OUT/bin/tovrik" name=base dir="$OUT/base" \
-        -each tc="$TC" option.Hash=16 -openings file="$ROOT/data/openings.epd" format=epd order=random \
+    cd "$dir"
+    "$fastchess" -engine cmd="$OUT/bin/tovrik-$name" name=candidate dir="$dir/candidate" \
+        -engine cmd="$OUT/bin/tovrik-$name" name=base dir="$dir/base" \
+        -each tc="$TC" option.Hash=16 -openings file="$ROOT/data/openings.epd" format=epd order=random -srand "$SEED" \
         -repeat -rounds $((MAXGAMES / 2)) -concurrency "$JOBS" \
         -sprt elo0=0 elo1=5 alpha=0.05 beta=0.05 model=logistic \
-        -pgnout file="$OUT/match/games.pgn" -ratinginterval 20 | tee "$OUT/match/match.log"
-    python3 "$ROOT/tools/pgn-depths.py" "$OUT/match/games.pgn"
+        -pgnout file="$dir/games.pgn" -ratinginterval 20 | tee "$dir/match.log"
+    python3 "$ROOT/tools/pgn-depths.py" "$dir/games.pgn"
 }
 
-# The shipped file against Toga II and Glaurung (Debian packages) at PEER_TC,
-# PEER_GAMES games each from the openings with both colours.
+# The shipped file (or PEER_PARAMS) against Toga II and Glaurung (Debian
+# packages) at PEER_TC, PEER_GAMES games each from the openings with both
+# colours; the results go to peers/PEER_NAME-PEER_TC.
 step_peers() {
     local fastchess=${FASTCHESS:-$(command -v fastchess || echo /root/.cache/fastchess/fastchess/fastchess)}
     local tc=${PEER_TC:-10+0.1}
-    local dir=$OUT/peers/$tc
-    mkdir -p "$dir/shipped" "$OUT/bin"
-    cp "$ROOT/Parameters.txt" "$dir/shipped/Parameters.txt"
-    cp "$BUILD/tovrik" "$OUT/bin/tovrik-peers"
+    local dir=$OUT/peers/${PEER_NAME:-shipped}-$tc
+    mkdir -p "$dir/weights" "$OUT/bin"
+    cp "${PEER_PARAMS:-$ROOT/Parameters.txt}" "$dir/weights/Parameters.txt"
+    [ -x "$OUT/bin/tovrik-peers" ] || cp "$BUILD/tovrik" "$OUT/bin/tovrik-peers"
     cd "$dir"
     for peer in toga2 glaurung; do
         [ -f "$dir/$peer.done" ] && continue
         local opts=(option.OwnBook=false)
         [ "$peer" = glaurung ] && opts+=(option.Threads=1)
         log "peers: tovrik against $peer at $tc, ${PEER_GAMES:-200} games"
-        "$fastchess" -engine cmd="$OUT/bin/tovrik-peers" name=tovrik dir="$dir/shipped" option.Hash=16 \
+        "$fastchess" -engine cmd="$OUT/bin/tovrik-peers" name=tovrik dir="$dir/weights" option.Hash=16 \
             -engine cmd=/usr/games/$peer name=$peer "${opts[@]}" \
             -each tc="$tc" -openings file="$ROOT/data/openings.epd" format=epd order=random -srand "$SEED" \
             -repeat -rounds $(( ${PEER_GAMES:-200} / 2 )) -concurrency "${PEER_JOBS:-$JOBS}" -recover \
