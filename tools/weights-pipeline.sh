@@ -4,7 +4,7 @@
 # labels from Debian's stockfish, the fit with tovrik-tune, and the acceptance
 # match of the fitted file against the shipped one with fastchess (SPRT).
 #
-#   tools/weights-pipeline.sh STEP [STEP...]      steps: deps games label fit match peers all
+#   tools/weights-pipeline.sh STEP [STEP...]      steps: deps games label fit defender match peers all
 #
 # Every step is resumable: finished chunks are kept and skipped, so a stopped
 # step is started again with the same command. Output goes to $OUT (default
@@ -12,11 +12,13 @@
 # for git. Settings by environment: JOBS (parallel processes, 6), CHUNKS (game
 # chunks, 120, each 3 rounds of the openings with both colours: 354 games),
 # DEPTH (5), SEED (1), TEACHER_NODES (stockfish nodes per position, 1500),
-# HOLDOUT (percent, 10), MINUTES (time cap of each fit, 30), BLENDS ("0 0.5 1"),
-# SELECT_STEPS (40), SELECT_BATCH (50000), ADAM_STEPS (150), BATCH (100000),
-# RATE (0.5), PASSES (coordinate-walk passes after Adam, 0), FASTCHESS (match
-# runner path), TC (10+0.1), MAXGAMES (SPRT cap, 4000), KEEP_SIGNS (1: fit
-# with --keep-signs), PEER_TC (10+0.1), PEER_GAMES (games against each peer,
+# HOLDOUT (percent, 10), MINUTES (time cap of each fit, 30), BLENDS ("0 0.5"),
+# SELECT_STEPS (300), SELECT_BATCH (60000), ADAM_STEPS (0: the best select fit
+# is the candidate; else a further fit of the best blend from the start on all
+# processes), BATCH (60000), RATE (0.8), PASSES (coordinate-walk passes after
+# Adam, 0), FASTCHESS (match runner path), TC (10+0.1), MAXGAMES (SPRT cap,
+# 4000), KEEP_SIGNS (1: fit with --keep-signs; set it empty for a fit
+# without), PEER_TC (10+0.1), PEER_GAMES (games against each peer,
 # 200), PEER_JOBS (games at once in the peer match, JOBS), PEER_PARAMS (the
 # weights file to measure, Parameters.txt) and PEER_NAME (its folder name).
 set -euo pipefail
@@ -33,6 +35,7 @@ MINUTES=${MINUTES:-30}
 TC=${TC:-10+0.1}
 MAXGAMES=${MAXGAMES:-4000}
 BUILD=${BUILD:-$ROOT/build}
+KEEP_SIGNS=${KEEP_SIGNS-1}
 mkdir -p "$OUT"
 
 log() { echo "[$(date -u +%H:%M:%S)] $*"; }
@@ -112,19 +115,19 @@ fit_one() {
     local name=$1 blend=$2 threads=$3 steps=$4 batch=$5
     [ -f "$OUT/fit/$name.done" ] && return 0
     "$BUILD/tovrik-tune" --params "$ROOT/Parameters.txt" --out "$OUT/fit/$name.txt" --threads "$threads" \
-        --holdout "$HOLDOUT" --blend "$blend" --adam "$steps" --batch "$batch" --rate "${RATE:-0.5}" \
+        --holdout "$HOLDOUT" --blend "$blend" --adam "$steps" --batch "$batch" --rate "${RATE:-0.8}" \
         --passes "${PASSES:-0}" --minutes "$MINUTES" ${KEEP_SIGNS:+--keep-signs} --sanity \
         "$OUT"/labels/chunk-*.txt > "$OUT/fit/$name.log" 2>&1
     touch "$OUT/fit/$name.done"
 }
 
 step_fit() {
-    local blends=${BLENDS:-0 0.5 1} n=0
+    local blends=${BLENDS:-0 0.5} n=0
     for b in $blends; do n=$((n + 1)); done
     local threads=$(( JOBS / n > 0 ? JOBS / n : 1 ))
     mkdir -p "$OUT/fit"
-    log "fit: blends $blends, ${SELECT_STEPS:-40} steps each on $threads threads"
-    for b in $blends; do fit_one "select-$b" "$b" "$threads" "${SELECT_STEPS:-40}" "${SELECT_BATCH:-50000}" & done
+    log "fit: blends $blends, ${SELECT_STEPS:-300} steps each on $threads threads"
+    for b in $blends; do fit_one "select-$b" "$b" "$threads" "${SELECT_STEPS:-300}" "${SELECT_BATCH:-60000}" & done
     wait
     local best="" bestLoss=""
     for b in $blends; do
@@ -133,12 +136,46 @@ step_fit() {
         log "blend $b: held-out loss against the game results $loss"
         if [ -z "$best" ] || awk "BEGIN{exit !($loss < $bestLoss)}"; then best=$b bestLoss=$loss; fi
     done
-    log "fit: blend $best, ${ADAM_STEPS:-150} steps on $JOBS threads"
-    fit_one "final" "$best" "$JOBS" "${ADAM_STEPS:-150}" "${BATCH:-100000}"
-    grep -v '^  ' "$OUT/fit/final.log" | tail -4
+    local final=select-$best
+    if [ "${ADAM_STEPS:-0}" -gt 0 ]; then
+        log "fit: blend $best, $ADAM_STEPS steps on $JOBS threads"
+        fit_one "final" "$best" "$JOBS" "$ADAM_STEPS" "${BATCH:-60000}"
+        final=final
+    fi
+    grep -v '^  ' "$OUT/fit/$final.log" | tail -4
     mkdir -p "$OUT/candidate"
-    cp "$OUT/fit/final.txt" "$OUT/candidate/Parameters.txt"
-    log "candidate: $OUT/candidate/Parameters.txt"
+    cp "$OUT/fit/$final.txt" "$OUT/candidate/Parameters.txt"
+    echo "$best" > "$OUT/candidate/blend"
+    log "candidate: $OUT/candidate/Parameters.txt (blend $best)"
+}
+
+# The fit moves one number at a time and so stops where the first of a
+# curve's numbers meets the loader's bound. The defender curve
+# (x * n^y + z) * 30 reaches that bound at its last entry: this step tries
+# exponents along the bound (x chosen so that entry 7 stays below 5000) and
+# keeps the one of least training loss, if it beats the fitted curve.
+step_defender() {
+    local cand=$OUT/candidate/Parameters.txt blend dir=$OUT/defender
+    blend=$(cat "$OUT/candidate/blend" 2>/dev/null || echo 0.5)
+    mkdir -p "$dir"
+    local current z best="" bestLoss
+    current=$(grep -o '<NON_PAWN_DEFENDER_VALUE> [-0-9. ]*' "$cand")
+    z=$(echo "$current" | awk '{print $4}')
+    bestLoss=$("$BUILD/tovrik-tune" --params "$cand" --threads "$JOBS" --holdout "$HOLDOUT" --blend "$blend" --loss-only \
+        "$OUT"/labels/chunk-*.txt 2>/dev/null | sed -n 's/^K = .*training loss \([0-9.]*\).*/\1/p')
+    log "defender: fitted curve ${current#* }, training loss ${bestLoss:-refused}"
+    bestLoss=${bestLoss:-1e9}
+    for y in 0 0.1 0.2 0.3 0.4 0.5 0.7 0.9 1.1; do
+        local x loss file=$dir/y-$y.txt
+        x=$(awk -v y="$y" -v z="$z" 'BEGIN { printf "%.3f", (5000 / 30 - z - 0.05) / 7 ^ y - 0.001 }')
+        sed "s|$current|<NON_PAWN_DEFENDER_VALUE> $x $y $z |" "$cand" > "$file"
+        loss=$("$BUILD/tovrik-tune" --params "$file" --threads "$JOBS" --holdout "$HOLDOUT" --blend "$blend" --loss-only \
+            "$OUT"/labels/chunk-*.txt 2>/dev/null | sed -n 's/^K = .*training loss \([0-9.]*\).*/\1/p')
+        log "defender: $x $y $z, training loss ${loss:-refused}"
+        if [ -n "$loss" ] && awk "BEGIN{exit !($loss < $bestLoss)}"; then best=$file bestLoss=$loss; fi
+    done
+    [ -n "$best" ] && cp "$best" "$cand"
+    log "defender: candidate curve $(grep -o '<NON_PAWN_DEFENDER_VALUE> [-0-9. ]*' "$cand")"
 }
 
 # SPRT of the candidate against the shipped file: the same binary in two
@@ -197,6 +234,7 @@ step_all() {
     step_games
     step_label
     step_fit
+    step_defender
     step_match
 }
 
