@@ -30,9 +30,9 @@
 // first step) so that weights the data hardly sees stay near their starting
 // values. --fixed keeps the listed parameter indices unchanged; --bound keeps
 // parameter I within LO..HI; --keep-signs keeps every penalty at most 0 and
-// every bonus at least 0 (the signs --sanity checks). --sanity lists the weights whose sign or order
-// contradicts their meaning, at the end (or of the starting file with
-// --loss-only).
+// every bonus at least 0 (the signs --sanity checks). --sanity lists the
+// weights whose sign or order contradicts their meaning, at the end (or of
+// the starting file with --loss-only).
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -603,14 +603,17 @@ int main(int argc, char** argv) {
     for (int i = 0; i < ParameterCount; ++i) ranges.push_back(rangeOf(raw[size_t(i)].kind, v[size_t(i)]));
     if (keepSigns) {
         // The raw numbers of a signed weight carry its sign (a plain weight's
-        // numbers are its values or factors of a non-negative rank shape).
+        // numbers are its values or factors of a non-negative rank shape);
+        // an explicit --bound below still has the last word.
         int count, at = 0;
         const WeightSpec* specs = weightSpecs(count);
         for (int s = 0; s < count; ++s) {
             const int sign = expectedSign(specs[s]);
             for (int k = 0; k < rawNumberCount(specs[s]); ++k, ++at) {
-                if (sign > 0) bounds.push_back({at, std::max(0.0, ranges[size_t(at)].lo), ranges[size_t(at)].hi});
-                if (sign < 0) bounds.push_back({at, ranges[size_t(at)].lo, std::min(0.0, ranges[size_t(at)].hi)});
+                Range& r = ranges[size_t(at)];
+                if (sign > 0) r.lo = std::max(0.0, r.lo);
+                if (sign < 0) r.hi = std::min(0.0, r.hi);
+                v[size_t(at)] = std::min(r.hi, std::max(r.lo, v[size_t(at)]));
             }
         }
     }
