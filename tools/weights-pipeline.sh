@@ -154,6 +154,13 @@ step_fit() {
 # (x * n^y + z) * 30 reaches that bound at its last entry: this step tries
 # exponents along the bound (x chosen so that entry 7 stays below 5000) and
 # keeps the one of least training loss, if it beats the fitted curve.
+# The training loss of weights file $1 at blend $2, empty when the tuner
+# refuses the file.
+training_loss() {
+    "$BUILD/tovrik-tune" --params "$1" --threads "$JOBS" --holdout "$HOLDOUT" --blend "$2" --loss-only \
+        "$OUT"/labels/chunk-*.txt 2>/dev/null | sed -n 's/^K = .*training loss \([0-9.]*\).*/\1/p'
+}
+
 step_defender() {
     local cand=$OUT/candidate/Parameters.txt blend dir=$OUT/defender
     blend=$(cat "$OUT/candidate/blend" 2>/dev/null || echo 0.5)
@@ -161,16 +168,14 @@ step_defender() {
     local current z best="" bestLoss
     current=$(grep -o '<NON_PAWN_DEFENDER_VALUE> [-0-9. ]*' "$cand")
     z=$(echo "$current" | awk '{print $4}')
-    bestLoss=$("$BUILD/tovrik-tune" --params "$cand" --threads "$JOBS" --holdout "$HOLDOUT" --blend "$blend" --loss-only \
-        "$OUT"/labels/chunk-*.txt 2>/dev/null | sed -n 's/^K = .*training loss \([0-9.]*\).*/\1/p')
+    bestLoss=$(training_loss "$cand" "$blend")
     log "defender: fitted curve ${current#* }, training loss ${bestLoss:-refused}"
     bestLoss=${bestLoss:-1e9}
     for y in 0 0.1 0.2 0.3 0.4 0.5 0.7 0.9 1.1; do
         local x loss file=$dir/y-$y.txt
         x=$(awk -v y="$y" -v z="$z" 'BEGIN { printf "%.3f", (5000 / 30 - z - 0.05) / 7 ^ y - 0.001 }')
         sed "s|$current|<NON_PAWN_DEFENDER_VALUE> $x $y $z |" "$cand" > "$file"
-        loss=$("$BUILD/tovrik-tune" --params "$file" --threads "$JOBS" --holdout "$HOLDOUT" --blend "$blend" --loss-only \
-            "$OUT"/labels/chunk-*.txt 2>/dev/null | sed -n 's/^K = .*training loss \([0-9.]*\).*/\1/p')
+        loss=$(training_loss "$file" "$blend")
         log "defender: $x $y $z, training loss ${loss:-refused}"
         if [ -n "$loss" ] && awk "BEGIN{exit !($loss < $bestLoss)}"; then best=$file bestLoss=$loss; fi
     done
