@@ -14,9 +14,14 @@ it stopped. OUT is written when every block is done.
 import argparse
 import multiprocessing
 import os
-import subprocess
 import sys
 import time
+
+from uci_process import UciProcess
+
+# A search of a few thousand nodes takes milliseconds: a teacher silent for
+# this long has hung.
+REPLY_SECONDS = 120
 
 
 def label_block(task):
@@ -25,42 +30,17 @@ def label_block(task):
     if os.path.exists(path):
         return index, 0, 0.0
     start = time.time()
-    engine = subprocess.Popen([args.engine], stdin=subprocess.PIPE, stdout=subprocess.PIPE,
-                              universal_newlines=True, bufsize=1)
-
-    def send(text):
-        engine.stdin.write(text + "\n")
-        engine.stdin.flush()
-
-    def wait_for(word):
-        while True:
-            line = engine.stdout.readline()
-            if not line:
-                raise RuntimeError("the teacher stopped")
-            if line.startswith(word):
-                return line
-
-    send("uci")
-    wait_for("uciok")
-    for option in ["Threads=1", "Hash=16"] + args.option:
-        name, _, value = option.partition("=")
-        send("setoption name %s value %s" % (name, value))
-    send("isready")
-    wait_for("readyok")
+    engine = UciProcess([args.engine])
+    engine.start(["Threads=1", "Hash=16"] + args.option)
     out = []
     for line in lines:
         fen, _, rest = line.partition("|")
         fen = fen.strip()
         result = rest.split("|")[0].strip()
-        send("position fen " + fen)
-        send("go nodes %d" % args.nodes)
+        engine.send("position fen " + fen)
+        engine.send("go nodes %d" % args.nodes)
         score = None
-        while True:
-            reply = engine.stdout.readline()
-            if not reply:
-                raise RuntimeError("the teacher stopped")
-            if reply.startswith("bestmove"):
-                break
+        for reply in engine.wait_for("bestmove", timeout=REPLY_SECONDS):
             words = reply.split()
             if "score" in words and "lowerbound" not in words and "upperbound" not in words:
                 at = words.index("score")
@@ -69,8 +49,7 @@ def label_block(task):
             continue
         cp = score[1] if fen.split()[1] == "w" else -score[1]
         out.append("%s | %s | %d\n" % (fen, result, cp))
-    send("quit")
-    engine.wait()
+    engine.close()
     with open(path + ".tmp", "w") as f:
         f.writelines(out)
     os.replace(path + ".tmp", path)

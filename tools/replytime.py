@@ -26,11 +26,11 @@ import argparse
 import os
 import random
 import re
-import select
 import statistics
-import subprocess
 import sys
 import time
+
+from uci_process import UciProcess
 
 CASES = {
     "movetime1": "go movetime 1",
@@ -49,49 +49,6 @@ START_FENS = [
 
 MOVE_RE = re.compile(r"^([a-h][1-8][a-h][1-8][qrbn]?): \d+$")
 NODES_RE = re.compile(r"\bnodes (\d+)")
-
-
-class Process:
-    """A UCI program on pipes, read line by line with timeouts."""
-
-    def __init__(self, argv, cwd=None):
-        self.proc = subprocess.Popen(argv, stdin=subprocess.PIPE, stdout=subprocess.PIPE,
-                                     stderr=subprocess.DEVNULL, cwd=cwd, bufsize=0)
-        self.buffer = b""
-
-    def send(self, line):
-        self.proc.stdin.write((line + "\n").encode())
-        self.proc.stdin.flush()
-
-    def read_line(self, timeout):
-        deadline = time.monotonic() + timeout
-        while b"\n" not in self.buffer:
-            left = deadline - time.monotonic()
-            if left <= 0:
-                raise TimeoutError("no reply within %.0f s" % timeout)
-            ready, _, _ = select.select([self.proc.stdout], [], [], left)
-            if ready:
-                chunk = os.read(self.proc.stdout.fileno(), 65536)
-                if not chunk:
-                    raise EOFError("the program ended")
-                self.buffer += chunk
-        line, self.buffer = self.buffer.split(b"\n", 1)
-        return line.decode(errors="replace").rstrip("\r")
-
-    def wait_for(self, prefix, timeout=60.0):
-        seen = []
-        while True:
-            line = self.read_line(timeout)
-            seen.append(line)
-            if line.startswith(prefix):
-                return seen
-
-    def close(self):
-        try:
-            self.send("quit")
-            self.proc.wait(timeout=5)
-        except Exception:
-            self.proc.kill()
 
 
 def read_positions(path):
@@ -140,7 +97,7 @@ def percentile(values, p):
 
 def benchmark(args):
     fens = read_positions(args.positions)
-    engine = Process([os.path.abspath(args.engine)], cwd=args.workdir)
+    engine = UciProcess([os.path.abspath(args.engine)], cwd=args.workdir)
     engine.send("uci")
     engine.wait_for("uciok")
     out = open(args.out, "w") if args.out else None
@@ -176,7 +133,7 @@ def benchmark(args):
 
 def generate(args):
     rng = random.Random(args.seed)
-    sf = Process([args.stockfish])
+    sf = UciProcess([args.stockfish])
     sf.send("uci")
     sf.wait_for("uciok")
     seen = set()

@@ -4,7 +4,7 @@
 # labels from Debian's stockfish, the fit with tovrik-tune, and the acceptance
 # match of the fitted file against the shipped one with fastchess (SPRT).
 #
-#   tools/weights-pipeline.sh STEP [STEP...]      steps: deps games label fit defender match peers all
+#   tools/weights-pipeline.sh STEP [STEP...]      steps: deps games label fit defender match peers sts all
 #
 # Every step is resumable: finished chunks are kept and skipped, so a stopped
 # step is started again with the same command. Output goes to $OUT (default
@@ -20,7 +20,9 @@
 # 4000), KEEP_SIGNS (1: fit with --keep-signs; set it empty for a fit
 # without), PEER_TC (10+0.1), PEER_GAMES (games against each peer,
 # 200), PEER_JOBS (games at once in the peer match, JOBS), PEER_PARAMS (the
-# weights file to measure, Parameters.txt) and PEER_NAME (its folder name).
+# weights file to measure, Parameters.txt) and PEER_NAME (its folder name);
+# STS_PARAMS (the weights file of the sts step, Parameters.txt) and
+# STS_MS (its time a position, 200).
 set -euo pipefail
 
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
@@ -232,6 +234,17 @@ step_peers() {
         grep -E "^(Elo|Games|Results of)" "$dir/$peer.log" | tail -3
         touch "$dir/$peer.done"
     done
+}
+
+# The Strategic Test Suite at STS_MS a position on JOBS processes: a quick
+# look at a weights file between rounds (the games decide).
+step_sts() {
+    local dir=$OUT/sts/$(basename "${STS_PARAMS:-$ROOT/Parameters.txt}" .txt)
+    mkdir -p "$dir"
+    cp "${STS_PARAMS:-$ROOT/Parameters.txt}" "$dir/Parameters.txt"
+    log "sts: ${STS_PARAMS:-$ROOT/Parameters.txt} at ${STS_MS:-200} ms a position on $JOBS processes"
+    python3 "$ROOT/tools/sts.py" --engine "$BUILD/tovrik" --workdir "$dir" --movetime "${STS_MS:-200}" \
+        --jobs "$JOBS" | tee "$dir/sts.txt"
 }
 
 step_all() {
