@@ -67,8 +67,14 @@ play_chunk() {
     esac
     local plies=$((6 + k % 5))
     rm -f "$file.tmp"
-    (cd "$ROOT" && "$BUILD/tovrik-selfplay" --depth "$DEPTH" --rounds 3 --random-plies "$plies" \
-        --seed $((SEED * 100000 + k)) --record "$file.tmp" "${opp[@]}") > "$dir/chunk-$k.log" 2>&1
+    # A chunk that was stopped (or failed) keeps no file, so that the next run
+    # plays it again in full.
+    if ! (cd "$ROOT" && "$BUILD/tovrik-selfplay" --depth "$DEPTH" --rounds 3 --random-plies "$plies" \
+        --seed $((SEED * 100000 + k)) --record "$file.tmp" "${opp[@]}") > "$dir/chunk-$k.log" 2>&1; then
+        rm -f "$file.tmp"
+        log "games chunk $k: stopped or failed, see $dir/chunk-$k.log"
+        return 1
+    fi
     mv "$file.tmp" "$file"
     log "games chunk $k: $(grep -c '^game' "$dir/chunk-$k.log") games, $(wc -l < "$file") positions"
 }
@@ -90,9 +96,11 @@ label_chunk() {
     local k=$1
     local out=$OUT/labels/chunk-$k.txt
     [ -f "$out" ] && return 0
-    "$BUILD/tovrik-tune" --prepare "$OUT/quiet/chunk-$k.txt" "$OUT/games/chunk-$k.txt" > "$OUT/quiet/chunk-$k.log"
-    python3 "$ROOT/tools/label-positions.py" "$OUT/quiet/chunk-$k.txt" "$out" --engine /usr/games/stockfish \
-        --nodes "$TEACHER_NODES" --jobs 1 --block 1000000 > "$OUT/labels/chunk-$k.log" 2>&1
+    # The labeller keeps its finished blocks until it has written $out.
+    "$BUILD/tovrik-tune" --prepare "$OUT/quiet/chunk-$k.txt" "$OUT/games/chunk-$k.txt" > "$OUT/quiet/chunk-$k.log" &&
+        python3 "$ROOT/tools/label-positions.py" "$OUT/quiet/chunk-$k.txt" "$out" --engine /usr/games/stockfish \
+            --nodes "$TEACHER_NODES" --jobs 1 --block 1000000 > "$OUT/labels/chunk-$k.log" 2>&1 ||
+        { log "labels chunk $k: stopped or failed, see $OUT/labels/chunk-$k.log"; return 1; }
     rm -rf "$out.blocks"
     log "labels chunk $k: $(wc -l < "$out") positions"
 }
