@@ -26,6 +26,7 @@ OP_RE = re.compile(r'\b(id|c8|c9) "([^"]*)"')
 def read_suite(path):
     """(fen, theme, {uci move: points}) for each position of an STS file."""
     positions = []
+    names = {}
     with open(path) as f:
         for line in f:
             fields = line.split()
@@ -35,7 +36,11 @@ def read_suite(path):
             moves, points = ops.get("c9", "").split(), ops.get("c8", "").split()
             if not moves or len(moves) != len(points):
                 continue
-            theme = re.sub(r"\.\d+$", "", ops.get("id", "?"))
+            # One theme is spelt two ways in the suite: its "STS(vN.0)" tag
+            # is the key, the first spelling its name.
+            name = re.sub(r"\.\d+$", "", ops.get("id", "?"))
+            tag = re.match(r"STS\(v[\d.]+\)", name)
+            theme = names.setdefault(tag.group(0) if tag else name, name)
             positions.append((" ".join(fields[:4]) + " 0 1", theme, dict(zip(moves, map(int, points)))))
     return positions
 

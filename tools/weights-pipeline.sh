@@ -10,7 +10,7 @@
 # step is started again with the same command. Output goes to $OUT (default
 # weights-work/ in the repository, which git ignores); nothing there is meant
 # for git. Settings by environment: JOBS (parallel processes, 6), CHUNKS (game
-# chunks, 120, each 3 rounds of the openings with both colours: 354 games),
+# chunks, 170, each 3 rounds of the openings with both colours: 354 games),
 # DEPTH (5), SEED (1), TEACHER_NODES (stockfish nodes per position, 1500),
 # HOLDOUT (percent, 10), MINUTES (time cap of each fit, 30), BLENDS ("0 0.5"),
 # SELECT_STEPS (300), SELECT_BATCH (60000), ADAM_STEPS (0: the best select fit
@@ -28,7 +28,7 @@ set -euo pipefail
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
 OUT=${OUT:-$ROOT/weights-work}
 JOBS=${JOBS:-6}
-CHUNKS=${CHUNKS:-120}
+CHUNKS=${CHUNKS:-170}
 DEPTH=${DEPTH:-5}
 SEED=${SEED:-1}
 TEACHER_NODES=${TEACHER_NODES:-1500}
