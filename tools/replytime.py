@@ -98,8 +98,7 @@ def percentile(values, p):
 def benchmark(args):
     fens = read_positions(args.positions)
     engine = UciProcess([os.path.abspath(args.engine)], cwd=args.workdir)
-    engine.send("uci")
-    engine.wait_for("uciok")
+    engine.start()
     out = open(args.out, "w") if args.out else None
     if out:
         out.write("case\tms\tnodes\tfen\n")
@@ -134,8 +133,7 @@ def benchmark(args):
 def generate(args):
     rng = random.Random(args.seed)
     sf = UciProcess([args.stockfish])
-    sf.send("uci")
-    sf.wait_for("uciok")
+    sf.start()
     seen = set()
     made = 0
     attempt = 0
