@@ -159,11 +159,6 @@ step_fit() {
     log "candidate: $OUT/candidate/Parameters.txt (blend $best)"
 }
 
-# The fit moves one number at a time and so stops where the first of a
-# curve's numbers meets the loader's bound. The defender curve
-# (x * n^y + z) * 30 reaches that bound at its last entry: this step tries
-# exponents along the bound (x chosen so that entry 7 stays below 5000) and
-# keeps the one of least training loss, if it beats the fitted curve.
 # The training loss of weights file $1 at blend $2, empty when the tuner
 # refuses the file.
 training_loss() {
@@ -171,6 +166,11 @@ training_loss() {
         "$OUT"/labels/chunk-*.txt 2>/dev/null | sed -n 's/^K = .*training loss \([0-9.]*\).*/\1/p'
 }
 
+# The fit moves one number at a time and so stops where the first of a
+# curve's numbers meets the loader's bound. The defender curve
+# (x * n^y + z) * 30 reaches that bound at its last entry: this step tries
+# exponents along the bound (x chosen so that entry 7 stays below 5000) and
+# keeps the one of least training loss, if it beats the fitted curve.
 step_defender() {
     local cand=$OUT/candidate/Parameters.txt blend dir=$OUT/defender
     blend=$(cat "$OUT/candidate/blend" 2>/dev/null || echo 0.5)
@@ -247,10 +247,11 @@ step_peers() {
 # The Strategic Test Suite at STS_MS a position on JOBS processes: a quick
 # look at a weights file between rounds (the games decide).
 step_sts() {
-    local dir=$OUT/sts/$(basename "${STS_PARAMS:-$ROOT/Parameters.txt}" .txt)
+    local params=${STS_PARAMS:-$ROOT/Parameters.txt}
+    local dir=$OUT/sts/$(basename "$params" .txt)
     mkdir -p "$dir"
-    cp "${STS_PARAMS:-$ROOT/Parameters.txt}" "$dir/Parameters.txt"
-    log "sts: ${STS_PARAMS:-$ROOT/Parameters.txt} at ${STS_MS:-200} ms a position on $JOBS processes"
+    cp "$params" "$dir/Parameters.txt"
+    log "sts: $params at ${STS_MS:-200} ms a position on $JOBS processes"
     python3 "$ROOT/tools/sts.py" --engine "$BUILD/tovrik" --workdir "$dir" --movetime "${STS_MS:-200}" \
         --jobs "$JOBS" | tee "$dir/sts.txt"
 }
