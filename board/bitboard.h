@@ -64,7 +64,6 @@ extern Bitboard Between[64][64];
 extern Bitboard LineThrough[64][64];
 extern Bitboard BehindSquare[64][64];
 extern uint8_t FileGroup[64];
-extern uint8_t CastleMask[64];
 
 extern Bitboard FrontSpan[2][64];
 extern Bitboard PassedSpan[2][64];

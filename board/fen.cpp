@@ -95,17 +95,51 @@ const char* parsePlacement(Position& pos, const char* p, const char*& reason) {
     return p;
 }
 
-// A right is kept only when its king and rook stand on their home squares.
-uint8_t plausibleRights(const Position& pos, uint8_t rights) {
-    static const struct { uint8_t right; Square king, rook; int side; } Homes[4] = {
-        {WhiteKingSide, 4, 7, White}, {BlackKingSide, 60, 63, Black},
-        {WhiteQueenSide, 4, 0, White}, {BlackQueenSide, 60, 56, Black}};
-    uint8_t kept = 0;
-    for (const auto& h : Homes) {
-        bool home = (piecesOf(pos, h.side, King) & SquareBit[h.king]) && (piecesOf(pos, h.side, Rook) & SquareBit[h.rook]);
-        if ((rights & h.right) && home) kept |= h.right;
+// Standard chess: a right is kept only when its king and rook stand on
+// their home squares; other letters than KQkq add nothing.
+void standardRights(const Position& pos, const char* field, const char* end, uint8_t rookSquare[4]) {
+    static const char Letters[4] = {'K', 'k', 'Q', 'q'};
+    for (int right = 0; right < 4; ++right) {
+        const int side = right & 1;
+        const bool named = std::memchr(field, Letters[right], size_t(end - field)) != nullptr;
+        const bool home = (piecesOf(pos, side, King) & SquareBit[side == White ? 4 : 60]) &&
+                          (piecesOf(pos, side, Rook) & SquareBit[StandardRookSquare[right]]);
+        rookSquare[right] = named && home ? StandardRookSquare[right] : NoRookSquare;
     }
-    return kept;
+}
+
+// Chess960: K and Q name the outermost rook on that side of the king
+// (X-FEN), a file letter names the rook on that file (Shredder-FEN, and
+// X-FEN for a rook with another beyond it); other characters, such as '-',
+// add nothing. Returns the reason for refusing the field, or null.
+const char* chess960Rights(const Position& pos, const char* field, const char* end, uint8_t rookSquare[4]) {
+    for (int right = 0; right < 4; ++right) rookSquare[right] = NoRookSquare;
+    for (const char* p = field; p < end; ++p) {
+        const int side = (*p >= 'a' && *p <= 'z') ? Black : White;
+        const char letter = side == Black ? char(*p - 'a' + 'A') : *p;
+        if (letter != 'K' && letter != 'Q' && (letter < 'A' || letter > 'H')) continue;
+        const Square king = pos.kingSquare[side];
+        const int homeRank = side == White ? 0 : 7;
+        if (rankOf(king) != homeRank) return "a castling right belongs to a king off its first rank";
+        const Bitboard rooks = piecesOf(pos, side, Rook) & RankMask[homeRank];
+        Bitboard candidates;
+        if (letter == 'K') {
+            candidates = rooks & ~(SquareBit[king] * 2 - 1);
+            while (candidates & (candidates - 1)) candidates &= candidates - 1;  // the highest
+        } else if (letter == 'Q') {
+            candidates = rooks & (SquareBit[king] - 1);
+            candidates &= 0 - candidates;  // the lowest
+        } else {
+            candidates = rooks & SquareBit[makeSquare(letter - 'A', homeRank)];
+        }
+        if (!candidates) return "a castling letter names no rook of that colour on its first rank";
+        const Square rook = bitScan(candidates);
+        const int right = (rook > king ? 0 : 2) + side;
+        if (rookSquare[right] != NoRookSquare && rookSquare[right] != rook)
+            return "the king does not stand between its castling rooks";
+        rookSquare[right] = uint8_t(rook);
+    }
+    return nullptr;
 }
 
 // The en-passant file is kept only when a pawn of the side that just moved
@@ -168,7 +202,7 @@ const char* checkRefusal(const Position& pos) {
 
 }  // namespace
 
-bool setFromFen(Position& pos, const char* text, const char** reason) {
+bool setFromFen(Position& pos, const char* text, const char** reason, bool chess960) {
     const char* why = nullptr;
     auto refuse = [&](const char* r) {
         if (reason) *reason = r;
@@ -188,20 +222,22 @@ bool setFromFen(Position& pos, const char* text, const char** reason) {
     next.sideToMove = uint8_t(*p == 'b' ? Black : White);
     ++p;
 
-    // Castling (optional); letters other than KQkq, such as '-', add nothing.
-    p = skipBlanks(p);
-    uint8_t rights = 0;
-    for (; *p && !isBlank(*p); ++p) {
-        if (*p == 'K') rights |= WhiteKingSide;
-        else if (*p == 'k') rights |= BlackKingSide;
-        else if (*p == 'Q') rights |= WhiteQueenSide;
-        else if (*p == 'q') rights |= BlackQueenSide;
-    }
+    // Castling (optional), read once the placement has been checked.
+    const char* castlingField = p = skipBlanks(p);
+    while (*p && !isBlank(*p)) ++p;
 
     computeOccupancy(next);
     if ((why = materialRefusal(next)) != nullptr) return refuse(why);
     if ((why = checkRefusal(next)) != nullptr) return refuse(why);
-    next.castleRights = plausibleRights(next, rights);
+    uint8_t rookSquare[4];
+    if (chess960) {
+        if ((why = chess960Rights(next, castlingField, p, rookSquare)) != nullptr) return refuse(why);
+    } else {
+        standardRights(next, castlingField, p, rookSquare);
+    }
+    for (int right = 0; right < 4; ++right)
+        if (rookSquare[right] != NoRookSquare) next.castleRights |= uint8_t(1 << right);
+    setUpCastling(next, rookSquare, chess960);
 
     // En passant (optional); the rank digit and the clocks are not read.
     p = skipBlanks(p);

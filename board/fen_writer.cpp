@@ -27,11 +27,24 @@ void writeFen(const Position& pos, char* buffer) {
     *out++ = ' ';
     *out++ = pos.sideToMove == White ? 'w' : 'b';
     *out++ = ' ';
+    // In the order KQkq: the rights by bit number 0, 2, 1, 3.
     const char* const rightLetters = "KQkq";
-    const int rightBits[4] = {WhiteKingSide, WhiteQueenSide, BlackKingSide, BlackQueenSide};
+    const int rightOrder[4] = {0, 2, 1, 3};
     const char* rightsStart = out;
-    for (int i = 0; i < 4; ++i)
-        if (pos.castleRights & rightBits[i]) *out++ = rightLetters[i];
+    for (int i = 0; i < 4; ++i) {
+        const int right = rightOrder[i];
+        if (!(pos.castleRights & (1 << right))) continue;
+        char letter = rightLetters[i];
+        if (pos.castling.chess960) {
+            // Another rook of that colour beyond the castling rook on its first rank.
+            const int side = right & 1;
+            const Square rook = pos.castling.rookSquare[right];
+            const Bitboard rank = RankMask[rankOf(rook)] & pos.pieces[Rook] & pos.bySide[side];
+            const Bitboard beyond = right < 2 ? rank & ~(SquareBit[rook] * 2 - 1) : rank & (SquareBit[rook] - 1);
+            if (beyond) letter = char((side == White ? 'A' : 'a') + fileOf(rook));
+        }
+        *out++ = letter;
+    }
     if (out == rightsStart) *out++ = '-';
     *out++ = ' ';
     if (pos.epFile) {

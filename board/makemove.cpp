@@ -5,6 +5,8 @@
 
 #include <cassert>
 
+#include "board/castling.h"
+
 // Unoptimised builds (or -DTOVRIK_CHECK_CONSISTENCY) verify the whole
 // position after every make and unmake; optimised builds pay nothing.
 #if defined(TOVRIK_CHECK_CONSISTENCY) || (!defined(NDEBUG) && !defined(__OPTIMIZE__))
@@ -21,12 +23,11 @@ inline void toggleRotated(Position& pos, Square s) {
     pos.occupiedAnti ^= RotatedAntiBit[s];
 }
 
-// Rook squares of a castling move, by the king's destination (c1, g1, c8, g8).
-inline void castlingRook(Square kingTo, Square& rookFrom, Square& rookTo) {
-    bool kingSide = fileOf(kingTo) == 6;
-    Square base = kingTo & 56;
-    rookFrom = base + (kingSide ? 7 : 0);
-    rookTo = base + (kingSide ? 5 : 3);
+// Adds or removes a piece on the square's bits; the board array is left to the caller.
+inline void togglePiece(Position& pos, int side, int type, Square s) {
+    pos.pieces[type] ^= SquareBit[s];
+    pos.bySide[side] ^= SquareBit[s];
+    toggleRotated(pos, s);
 }
 
 inline void addPst(Position& pos, int side, int type, Square s) {
@@ -69,13 +70,39 @@ void makeMove(Position& pos, Move m, UndoRecord& undo) {
     if (pos.historyCount < KeyHistorySize) pos.keyHistory[pos.historyCount++] = pos.key;
     pos.key ^= SideKey;
 
-    const uint8_t rights = pos.castleRights & CastleMask[T] & CastleMask[F];
-    pos.key ^= CastleKeys[pos.castleRights ^ rights];
+    const uint8_t rights = pos.castleRights & pos.castling.mask[T] & pos.castling.mask[F];
+    pos.key ^= pos.castling.keys[pos.castleRights ^ rights];
     pos.castleRights = rights;
 
     if (pos.epFile) {
         pos.key ^= EnPassantKeys[pos.epFile - 1];
         pos.epFile = 0;
+    }
+
+    if (isCastling(m)) {
+        // Both pieces come off before either goes on: in Chess960 the king
+        // may land where its rook stood, or not move at all.
+        const int right = castlingRightOf(m, s);
+        const Square rookFrom = pos.castling.rookSquare[right];
+        const Square kingTo = castlingKingTo(right), rookTo = castlingRookTo(right);
+        pos.board[F] = pos.board[rookFrom] = NoPiece;
+        pos.board[kingTo] = King;
+        pos.board[rookTo] = Rook;
+        togglePiece(pos, s, King, F);
+        togglePiece(pos, s, Rook, rookFrom);
+        togglePiece(pos, s, King, kingTo);
+        togglePiece(pos, s, Rook, rookTo);
+        pos.key ^= PieceKeys[s][King - 1][F] ^ PieceKeys[s][Rook - 1][rookFrom] ^ PieceKeys[s][King - 1][kingTo] ^
+                   PieceKeys[s][Rook - 1][rookTo];
+        subPst(pos, s, King, F);
+        subPst(pos, s, Rook, rookFrom);
+        addPst(pos, s, King, kingTo);
+        addPst(pos, s, Rook, rookTo);
+        pos.kingSquare[s] = uint8_t(kingTo);
+        pos.occupied = pos.bySide[White] | pos.bySide[Black];
+        pos.sideToMove = uint8_t(o);
+        CHECK_POSITION(pos);
+        return;
     }
 
     pos.key ^= PieceKeys[s][pos.board[F] - 1][F];
@@ -101,20 +128,6 @@ void makeMove(Position& pos, Move m, UndoRecord& undo) {
             }
         } else if (t == King) {
             pos.kingSquare[s] = uint8_t(T);
-            if (isCastling(m)) {
-                Square rf, rt;
-                castlingRook(T, rf, rt);
-                pos.board[rf] = NoPiece;
-                pos.board[rt] = Rook;
-                const Bitboard rookBits = SquareBit[rf] | SquareBit[rt];
-                pos.pieces[Rook] ^= rookBits;
-                pos.bySide[s] ^= rookBits;
-                toggleRotated(pos, rf);
-                toggleRotated(pos, rt);
-                pos.key ^= PieceKeys[s][Rook - 1][rf] ^ PieceKeys[s][Rook - 1][rt];
-                addPst(pos, s, Rook, rt);
-                subPst(pos, s, Rook, rf);
-            }
         }
     }
 
@@ -173,6 +186,23 @@ void unmakeMove(Position& pos, Move m, const UndoRecord& undo) {
     const int t = movePiece(m);
     const Bitboard fromBit = SquareBit[F], toBit = SquareBit[T];
 
+    if (isCastling(m)) {
+        const int right = castlingRightOf(m, s);
+        const Square rookFrom = pos.castling.rookSquare[right];
+        const Square kingTo = castlingKingTo(right), rookTo = castlingRookTo(right);
+        pos.board[kingTo] = pos.board[rookTo] = NoPiece;
+        pos.board[F] = King;
+        pos.board[rookFrom] = Rook;
+        togglePiece(pos, s, King, kingTo);
+        togglePiece(pos, s, Rook, rookTo);
+        togglePiece(pos, s, King, F);
+        togglePiece(pos, s, Rook, rookFrom);
+        pos.kingSquare[s] = undo.kingSquare[s];
+        pos.occupied = pos.bySide[White] | pos.bySide[Black];
+        CHECK_POSITION(pos);
+        return;
+    }
+
     if (t == Pawn) {
         pos.pieces[Pawn] ^= fromBit;
         pos.board[F] = Pawn;
@@ -181,17 +211,6 @@ void unmakeMove(Position& pos, Move m, const UndoRecord& undo) {
         pos.pieces[King] ^= fromBit | toBit;
         pos.kingSquare[s] = undo.kingSquare[s];
         pos.board[F] = King;
-        if (isCastling(m)) {
-            Square rf, rt;
-            castlingRook(T, rf, rt);
-            pos.board[rt] = NoPiece;
-            pos.board[rf] = Rook;
-            const Bitboard rookBits = SquareBit[rf] | SquareBit[rt];
-            pos.pieces[Rook] ^= rookBits;
-            pos.bySide[s] ^= rookBits;
-            toggleRotated(pos, rf);
-            toggleRotated(pos, rt);
-        }
     } else {
         pos.pieces[t] ^= fromBit | toBit;
         pos.board[F] = uint8_t(t);

@@ -37,12 +37,16 @@ Move moveFromText(const char* text, const Position& pos) {
     for (int index = 0; index < 4; ++index)
         if (text[4] == PromotionLetters[index]) m |= promotionBits(index);
     int piece = pos.board[from], captured = pos.board[to];
+    const Bitboard own = pos.bySide[pos.sideToMove];
+    // Chess960 castling: the king takes its own rook.
+    if (pos.castling.chess960 && piece == King && captured == Rook && (own & SquareBit[from]) && (own & SquareBit[to]))
+        return m | Move(King) << 12 | CastlingFlag;
     m |= Move(captured * 8 + piece) << 12;
     int distance = to > from ? to - from : from - to;
     if (piece == Pawn && captured == NoPiece) {
         if (distance == 7 || distance == 9) m |= EnPassantFlag | Move(Pawn) << 15;
         else if (distance == 16) m |= DoubleStepFlag;
-    } else if (piece == King && distance == 2) {
+    } else if (piece == King && distance == 2 && !pos.castling.chess960) {
         m |= CastlingFlag;
     }
     return m;

@@ -7,7 +7,8 @@
 //  bits 15-17  captured PieceType (Pawn for en passant)
 //  bit  18     en-passant capture
 //  bit  19     pawn double step
-//  bit  20     castling (the king's two-square move)
+//  bit  20     castling: the king's two-square move, in Chess960 the king
+//              taking its own rook
 //  bit  21     promotion
 //  bits 22-23  promotion index: 0 queen, 1 knight, 2 rook, 3 bishop
 //  bits 24-31  zero

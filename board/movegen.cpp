@@ -10,35 +10,25 @@
 
 #include <cstring>
 
+#include "board/castling.h"
 #include "board/queries.h"
 
 namespace {
 
-// Castling geometry by side: king square, destinations, squares that must be
-// empty and squares that must not be attacked.
-struct CastleSquares {
-    Square king, kingSideTo, queenSideTo;
-    Bitboard kingSideEmpty, queenSideEmpty;
-    Square kingSidePass[2], queenSidePass[2];
-};
-constexpr CastleSquares Castle[2] = {
-    {4, 6, 2, 0x60ULL, 0x0EULL, {5, 6}, {2, 3}},
-    {60, 62, 58, 0x60ULL << 56, 0x0EULL << 56, {61, 62}, {58, 59}}};
-
-inline Move castleMove(int s, Square to) {
-    return makeMoveWord(Castle[s].king, to, King, 0) | CastlingFlag;
-}
-
-inline bool kingSideCastleOk(const Position& pos, int s) {
-    return (pos.castleRights & (1 << s)) && !(pos.occupied & Castle[s].kingSideEmpty) &&
-           !isSquareAttacked(pos, s ^ 1, Castle[s].kingSidePass[0]) &&
-           !isSquareAttacked(pos, s ^ 1, Castle[s].kingSidePass[1]);
-}
-
-inline bool queenSideCastleOk(const Position& pos, int s) {
-    return (pos.castleRights & (4 << s)) && !(pos.occupied & Castle[s].queenSideEmpty) &&
-           !isSquareAttacked(pos, s ^ 1, Castle[s].queenSidePass[0]) &&
-           !isSquareAttacked(pos, s ^ 1, Castle[s].queenSidePass[1]);
+// The side to move, not in check, may castle with the right: its way is
+// empty and no square the king crosses or lands on is attacked. The rank is
+// read without the castling rook, which may be shielding the king's
+// destination from a rook or queen beyond it.
+inline bool castlingAllowed(const Position& pos, int right) {
+    const int s = pos.sideToMove;
+    if (!(pos.castleRights & (1 << right)) || (pos.occupied & pos.castling.empty[right])) return false;
+    const Bitboard rankOcc = pos.occupied ^ SquareBit[pos.castling.rookSquare[right]];
+    const Bitboard lines = (pos.pieces[Rook] | pos.pieces[Queen]) & pos.bySide[s ^ 1];
+    for (Bitboard path = pos.castling.kingPath[right]; path;) {
+        const Square q = popLowest(path);
+        if (isSquareAttacked(pos, s ^ 1, q) || (rankAttacksOcc(rankOcc, q) & lines)) return false;
+    }
+    return true;
 }
 
 // The attack test of king destinations, made with the king still on its
@@ -212,8 +202,8 @@ void genEnPassant(const Position& pos, MoveList& list, Bitboard targets, Bitboar
 void genCastling(const Position& pos, MoveList& list) {
     const int s = pos.sideToMove;
     if (!(pos.castleRights & (5 << s))) return;
-    if (kingSideCastleOk(pos, s)) addMove(list, castleMove(s, Castle[s].kingSideTo));
-    if (queenSideCastleOk(pos, s)) addMove(list, castleMove(s, Castle[s].queenSideTo));
+    if (castlingAllowed(pos, s)) addMove(list, castlingMove(pos, s));
+    if (castlingAllowed(pos, s + 2)) addMove(list, castlingMove(pos, s + 2));
 }
 
 void genCaptures(const Position& pos, MoveList& list, Bitboard orthoPinRays, Bitboard diagPinRays,
@@ -324,12 +314,20 @@ void genQuietChecks(const Position& pos, MoveList& list, Bitboard orthoDiscovery
     genKnightMoves(pos, list, empty, own & rays);
 
     if (!(pos.castleRights & (5 << s))) return;
+    if (pos.castling.chess960) {
+        for (int right = s; right < 4; right += 2)
+            if (castlingAllowed(pos, right) && givesCheck(pos, castlingMove(pos, right), orthoDiscoveryRays, diagDiscoveryRays))
+                addMove(list, castlingMove(pos, right));
+        return;
+    }
+    // Standard chess: the rook checks from f1 or d1 along the file, or from
+    // f1 along the rank once the king has left e1.
     const Bitboard kingFile = fileAttacksOcc(pos.occupiedFile, k);
-    const Square fSquare = Castle[s].kingSidePass[0], dSquare = Castle[s].queenSidePass[1];
-    if ((kingFile & SquareBit[fSquare]) || (rankAttacksOcc(pos.occupied, k) & SquareBit[Castle[s].king])) {
-        if (kingSideCastleOk(pos, s)) addMove(list, castleMove(s, Castle[s].kingSideTo));
+    const Square fSquare = castlingRookTo(s), dSquare = castlingRookTo(s + 2);
+    if ((kingFile & SquareBit[fSquare]) || (rankAttacksOcc(pos.occupied, k) & SquareBit[pos.kingSquare[s]])) {
+        if (castlingAllowed(pos, s)) addMove(list, castlingMove(pos, s));
     } else if (kingFile & SquareBit[dSquare]) {
-        if (queenSideCastleOk(pos, s)) addMove(list, castleMove(s, Castle[s].queenSideTo));
+        if (castlingAllowed(pos, s + 2)) addMove(list, castlingMove(pos, s + 2));
     }
 }
 
@@ -493,10 +491,8 @@ bool isMoveValid(const Position& pos, Move m, Bitboard orthoPinRays, Bitboard di
         return !epExposesKing(pos, s, from, epCaptured(pos));
     }
     if (isCastling(m)) {
-        if (piece != King || from != Castle[s].king) return false;
-        if (to == Castle[s].kingSideTo) return kingSideCastleOk(pos, s);
-        if (to == Castle[s].queenSideTo) return queenSideCastleOk(pos, s);
-        return false;
+        const int right = castlingRightOf(m, s);
+        return (pos.castleRights & (1 << right)) && m == castlingMove(pos, right) && castlingAllowed(pos, right);
     }
     if ((own & toBit) || pos.board[to] != moveCaptured(m)) return false;
     const bool capture = moveCaptured(m) != 0;  // an enemy stands on `to` exactly then

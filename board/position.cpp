@@ -31,7 +31,7 @@ uint64_t computeKey(const Position& pos) {
             key ^= PieceKeys[side][pos.board[s] - 1][s];
         }
     if (pos.sideToMove == Black) key ^= SideKey;
-    key ^= CastleKeys[pos.castleRights & 15];
+    key ^= pos.castling.keys[pos.castleRights & 15];
     if (pos.epFile) key ^= EnPassantKeys[(pos.epFile - 1) & 7];
     return key;
 }
@@ -108,6 +108,22 @@ bool positionIsConsistent(const Position& pos) {
         Bitboard kings = piecesOf(pos, side, King);
         if (popCount(kings) != 1 || bitScan(kings) != pos.kingSquare[side]) return false;
     }
+
+    // Every right held has its king and rook at home, the king between the
+    // rooks; the set-up is what those squares give.
+    const CastlingSetup& c = pos.castling;
+    for (int right = 0; right < 4; ++right) {
+        if (!(pos.castleRights & (1 << right))) continue;
+        const int side = right & 1;
+        const Square rook = c.rookSquare[right], king = c.kingHome[side];
+        if (rook >= 64 || king != pos.kingSquare[side] || rankOf(king) != (side == White ? 0 : 7)) return false;
+        if (!(piecesOf(pos, side, Rook) & SquareBit[rook]) || rankOf(rook) != rankOf(king)) return false;
+        if ((right < 2) != (rook > king)) return false;
+    }
+    fresh.kingSquare[White] = c.kingHome[White];
+    fresh.kingSquare[Black] = c.kingHome[Black];
+    setUpCastling(fresh, c.rookSquare, c.chess960 != 0);
+    if (std::memcmp(&fresh.castling, &c, sizeof c) != 0) return false;
 
     computePstSums(fresh);
     return pos.key == computeKey(pos) && pos.pawnKey == computePawnKey(pos) &&

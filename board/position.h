@@ -14,6 +14,23 @@ constexpr uint8_t WhiteKingSide = 1, BlackKingSide = 2, WhiteQueenSide = 4, Blac
 
 constexpr int KeyHistorySize = 1024;
 
+// The castling geometry of a game, fixed when the position is set up. A
+// right is indexed by its bit number: 0 and 1 White's and Black's king side,
+// 2 and 3 their queen side. The king ends on g or c, the rook on f or d.
+constexpr uint8_t NoRookSquare = 64;
+constexpr uint8_t StandardRookSquare[4] = {7, 63, 0, 56};
+struct CastlingSetup {
+    uint64_t keys[16];      // key of each combination of rights
+    Bitboard empty[4];      // must be empty: the king's and the rook's way, both pieces excepted
+    Bitboard kingPath[4];   // must not be attacked: the king's way and its destination
+    uint8_t rookSquare[4];  // NoRookSquare for a right the game started without
+    uint8_t kingHome[2];
+    uint8_t mask[64];       // the rights a move from or to the square keeps
+    uint8_t chess960;       // castling is written as the king taking its own rook
+    uint8_t unused;
+};
+static_assert(sizeof(CastlingSetup) == 8 * 16 + 8 * 8 + 4 + 2 + 64 + 2, "CastlingSetup is packed");
+
 struct Position {
     int32_t historyCount;  // keys stored in keyHistory
     int32_t materialKey;   // MaterialTable index: sum of MaterialStride over all pieces
@@ -34,6 +51,7 @@ struct Position {
     Bitboard bySide[2];
     uint64_t key;
     uint64_t pawnKey;
+    CastlingSetup castling;
     uint64_t keyHistory[KeyHistorySize];  // keyHistory[i]: key before the (i+1)-th move since set-up
 };
 
@@ -59,8 +77,9 @@ extern int32_t PieceSquareTable[2][6][64][2];
 // Zobrist keys: fixed constants, identical in every run and on every build.
 extern uint64_t PieceKeys[2][6][64];  // [side][PieceType - 1][square]
 extern uint64_t PawnKeys[2][64];
-extern uint64_t CastleBaseKeys[4];
-extern uint64_t CastleKeys[16];
+// [right bit number][file of its rook]; the standard rook files (h, h, a, a)
+// hold the keys drawn first, so standard positions keep their keys.
+extern uint64_t CastleRookKeys[4][8];
 extern uint64_t EnPassantKeys[8];
 extern uint64_t SideKey;
 // Draws the fixed keys; initTables calls it.
@@ -73,12 +92,21 @@ void clearPosition(Position& pos);
 // was, when the text does not describe a position a game can reach in the
 // ways the engine relies on (placement, kings, pawn and piece counts, checks);
 // reason, when given, then names the fault in words for the user.
-bool setFromFen(Position& pos, const char* text, const char** reason = nullptr);
+// With chess960 the castling field may name the castling rooks by file
+// (Shredder-FEN "HAha", X-FEN "K"/"Q" for the outermost rook), castling
+// follows the Chess960 rules, and a castling move is written as the king
+// taking its rook.
+bool setFromFen(Position& pos, const char* text, const char** reason = nullptr, bool chess960 = false);
 // Room for the longest FEN text writeFen makes, with its terminating zero.
 constexpr int FenSize = 96;
 // FEN text of the position into buffer (FenSize bytes). The position keeps
 // no move number: the text ends in the half-move count and 1.
+// Castling rights are KQkq in standard chess; in Chess960 a right whose rook
+// is not the outermost on its side of the king is written as the rook's file.
 void writeFen(const Position& pos, char* buffer);
+// Fills pos.castling for the game from the king squares and the rook square
+// of every right (NoRookSquare for none).
+void setUpCastling(Position& pos, const uint8_t rookSquare[4], bool chess960);
 uint64_t computeKey(const Position& pos);
 uint64_t computePawnKey(const Position& pos);
 int32_t computeMaterial(const Position& pos);

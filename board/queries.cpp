@@ -4,6 +4,8 @@
 // boards or on local copies of them; nothing here changes the position.
 #include "board/queries.h"
 
+#include "board/castling.h"
+
 namespace {
 
 // Squares off the board's edge: only a piece there can stand between the
@@ -14,6 +16,31 @@ constexpr Bitboard CornerSquares = 0x8100000000000081ULL;
 // A move from a discovery ray off it uncovers the slider behind.
 inline bool leavesRay(Bitboard rays, Bitboard fromBit, Bitboard toBit) {
     return (rays & fromBit) && !(rays & toBit);
+}
+
+// Chess960 castling checks when a slider of the side reaches the enemy king
+// once king and rook stand on their new squares; the king may uncover a line
+// as it leaves, and may land back on it.
+bool castlingGivesCheck(const Position& pos, Move m) {
+    const int s = pos.sideToMove;
+    const int right = castlingRightOf(m, s);
+    const Square from = moveFrom(m), rookFrom = pos.castling.rookSquare[right];
+    const Square kingTo = castlingKingTo(right), rookTo = castlingRookTo(right);
+    const Square k = pos.kingSquare[s ^ 1];
+    // Off before on, as the move makes it.
+    Bitboard occ = pos.occupied, occFile = pos.occupiedFile, occDiag = pos.occupiedDiag, occAnti = pos.occupiedAnti;
+    const Square changed[4] = {from, rookFrom, kingTo, rookTo};
+    for (Square q : changed) {
+        occ ^= SquareBit[q];
+        occFile ^= RotatedFileBit[q];
+        occDiag ^= RotatedDiagBit[q];
+        occAnti ^= RotatedAntiBit[q];
+    }
+    const Bitboard own = pos.bySide[s];
+    const Bitboard rooks = ((pos.pieces[Rook] & own) ^ SquareBit[rookFrom]) | SquareBit[rookTo];
+    const Bitboard orth = rankAttacksOcc(occ, k) | fileAttacksOcc(occFile, k);
+    const Bitboard diag = diagAttacksOcc(occDiag, k) | antiAttacksOcc(occAnti, k);
+    return (orth & (rooks | (pos.pieces[Queen] & own))) || (diag & (pos.pieces[Bishop] | pos.pieces[Queen]) & own);
 }
 
 }  // namespace
@@ -165,10 +192,11 @@ bool givesCheck(const Position& pos, Move m, Bitboard orthoDiscoveryRays, Bitboa
         case Queen:
             return (queenAttacks(pos, k) & toBit) != 0;
         case King: {
+            if (isCastling(m) && pos.castling.chess960) return castlingGivesCheck(pos, m);
             if (leavesRay(orthoDiscoveryRays, fromBit, toBit) || leavesRay(diagDiscoveryRays, fromBit, toBit))
                 return true;
             if (!isCastling(m)) return false;
-            const Square rookTo = to == 2 ? 3 : to == 6 ? 5 : to == 58 ? 59 : 61;
+            const Square rookTo = castlingRookTo(castlingRightOf(m, s));
             if (orthoDiscoveryRays & SquareBit[rookTo]) return true;
             return (fileAttacksOcc(pos.occupiedFile, k) & SquareBit[rookTo]) != 0;
         }
@@ -178,6 +206,9 @@ bool givesCheck(const Position& pos, Move m, Bitboard orthoDiscoveryRays, Bitboa
 }
 
 int32_t see(const Position& pos, Move m) {
+    // Castling wins and risks nothing on the move's squares: the king's
+    // destination is safe, and the Chess960 word points at the rook's square.
+    if (isCastling(m)) return 0;
     const Square from = moveFrom(m), to = moveTo(m);
     Bitboard occ = pos.occupied ^ SquareBit[from];
     Bitboard occFile = pos.occupiedFile ^ RotatedFileBit[from];

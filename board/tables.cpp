@@ -33,7 +33,6 @@ Bitboard Between[64][64];
 Bitboard LineThrough[64][64];
 Bitboard BehindSquare[64][64];
 uint8_t FileGroup[64];
-uint8_t CastleMask[64];
 
 Bitboard FrontSpan[2][64];
 Bitboard PassedSpan[2][64];
@@ -118,7 +117,6 @@ void initTables() {
     for (Square s = 0; s < 64; ++s) {
         SquareBit[s] = 1ULL << s;
         NormalBit[s] = 1ULL << s;
-        CastleMask[s] = 0xFF;
         for (Square t = 0; t < 64; ++t) Between[s][t] = LineThrough[s][t] = BehindSquare[s][t] = 0;
     }
 
@@ -209,12 +207,6 @@ void initTables() {
         }
     }
 
-    // 8. Castling masks and keys.
-    CastleMask[0] = 0xFB;
-    CastleMask[4] = 0xFA;
-    CastleMask[7] = 0xFE;
-    CastleMask[56] = 0xF7;
-    CastleMask[60] = 0xF5;
-    CastleMask[63] = 0xFD;
+    // 8. Keys (the castling masks belong to each position's set-up).
     initZobristKeys();
 }

@@ -5,8 +5,7 @@
 
 uint64_t PieceKeys[2][6][64];
 uint64_t PawnKeys[2][64];
-uint64_t CastleBaseKeys[4];
-uint64_t CastleKeys[16];
+uint64_t CastleRookKeys[4][8];
 uint64_t EnPassantKeys[8];
 uint64_t SideKey;
 
@@ -22,6 +21,7 @@ uint64_t splitMix64(uint64_t& state) {
 }  // namespace
 
 // Called by initTables; the draw order is fixed, so the keys never change.
+// The castling keys of the other rook files came later and are drawn last.
 void initZobristKeys() {
     uint64_t state = 0x70766B2D6B657973ULL;
     for (auto& side : PieceKeys)
@@ -29,13 +29,10 @@ void initZobristKeys() {
             for (uint64_t& k : type) k = splitMix64(state);
     for (auto& side : PawnKeys)
         for (uint64_t& k : side) k = splitMix64(state);
-    for (uint64_t& k : CastleBaseKeys) k = splitMix64(state);
+    for (int j = 0; j < 4; ++j) CastleRookKeys[j][fileOf(StandardRookSquare[j])] = splitMix64(state);
     for (uint64_t& k : EnPassantKeys) k = splitMix64(state);
     SideKey = splitMix64(state);
-    for (int r = 0; r < 16; ++r) {
-        uint64_t k = 0;
-        for (int j = 0; j < 4; ++j)
-            if (r & (1 << j)) k ^= CastleBaseKeys[j];
-        CastleKeys[r] = k;
-    }
+    for (int j = 0; j < 4; ++j)
+        for (int file = 0; file < 8; ++file)
+            if (file != fileOf(StandardRookSquare[j])) CastleRookKeys[j][file] = splitMix64(state);
 }

@@ -5,6 +5,8 @@
 //                                    FILE up to MAXDEPTH (default: all given);
 //                                    exit status 1 when any count differs
 //   tovrik-perft --fen "FEN" DEPTH   count below each root move, then the total
+//   --chess960 first                  the positions are Chess960 positions
+//                                    (castling letters, rules and notation)
 #include <chrono>
 #include <cinttypes>
 #include <cstdio>
@@ -28,11 +30,11 @@ void printSpeed(uint64_t nodes, double seconds) {
            seconds > 0 ? double(nodes) / seconds / 1e6 : 0.0);
 }
 
-int divide(const char* fen, int depth) {
+int divide(const char* fen, int depth, bool chess960) {
     static Position pos;
     clearPosition(pos);
     const char* reason = nullptr;
-    if (!setFromFen(pos, fen, &reason)) {
+    if (!setFromFen(pos, fen, &reason, chess960)) {
         printf("invalid FEN (%s): %s\n", reason, fen);
         return 1;
     }
@@ -57,7 +59,7 @@ int divide(const char* fen, int depth) {
     return 0;
 }
 
-int checkFile(const char* path, int maxDepth) {
+int checkFile(const char* path, int maxDepth, bool chess960) {
     std::ifstream in(path);
     if (!in) {
         printf("cannot read %s\n", path);
@@ -76,7 +78,7 @@ int checkFile(const char* path, int maxDepth) {
         while (!fen.empty() && fen.back() == ' ') fen.pop_back();
         clearPosition(pos);
         const char* reason = nullptr;
-        if (!setFromFen(pos, fen.c_str(), &reason)) {
+        if (!setFromFen(pos, fen.c_str(), &reason, chess960)) {
             printf("invalid FEN (%s): %s\n", reason, fen.c_str());
             ++failed;
             continue;
@@ -105,9 +107,15 @@ int checkFile(const char* path, int maxDepth) {
 
 int main(int argc, char** argv) {
     initTables();
-    if (argc >= 4 && std::strcmp(argv[1], "--fen") == 0) return divide(argv[2], std::atoi(argv[3]));
+    const bool chess960 = argc >= 2 && std::strcmp(argv[1], "--chess960") == 0;
+    if (chess960) {
+        --argc;
+        ++argv;
+    }
+    if (argc >= 4 && std::strcmp(argv[1], "--fen") == 0) return divide(argv[2], std::atoi(argv[3]), chess960);
     if (argc >= 2 && std::strcmp(argv[1], "--fen") != 0)
-        return checkFile(argv[1], argc >= 3 ? std::atoi(argv[2]) : 0);
-    printf("usage: tovrik-perft FILE [MAXDEPTH]\n       tovrik-perft --fen \"FEN\" DEPTH\n");
+        return checkFile(argv[1], argc >= 3 ? std::atoi(argv[2]) : 0, chess960);
+    printf("usage: tovrik-perft [--chess960] FILE [MAXDEPTH]\n"
+           "       tovrik-perft [--chess960] --fen \"FEN\" DEPTH\n");
     return 2;
 }

@@ -16,7 +16,9 @@ void runCommand(char* line, UciOptionTable& options, Position& pos, Engine& engi
 // the reply. False when there is no room (canDeferLine tells beforehand).
 bool deferLine(const char* line);
 bool canDeferLine();
-void handlePosition(const char* text, Position& pos);
+// With chess960 the FEN's castling field and the castling moves follow the
+// Chess960 conventions (the option UCI_Chess960).
+void handlePosition(const char* text, Position& pos, bool chess960 = false);
 void handleGo(const char* text, Position& pos, Engine& engine);
 // Appends the legal moves named by the tokens of text; unknown tokens are dropped.
 void parseSearchMoves(const char* text, MoveList& list, const Position& pos);

@@ -78,7 +78,7 @@ void runCommand(char* line, UciOptionTable& options, Position& pos, Engine& engi
     if (startsWith(line, "go")) {
         handleGo(restOfLine(line, 3), pos, engine);
     } else if (startsWith(line, "position")) {
-        handlePosition(restOfLine(line, 9), pos);
+        handlePosition(restOfLine(line, 9), pos, engine.settings.chess960 != 0);
     } else if (startsWith(line, "stop")) {
         // nothing is running
     } else if (startsWith(line, "ucinewgame")) {

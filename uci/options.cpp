@@ -76,7 +76,7 @@ void announceOptions(UciOptionTable& table) {
     addRow(table, "MultiPV", OptionSpin, "1", multiPvRange, true);
     addRow(table, "Ponder", OptionCheck, "false", "", true);
     addRow(table, "Rate of play", OptionCombo, "normal", "var slow var normal var fast", true);
-    addRow(table, "UCI_Chess960", OptionCheck, "false", "", false);
+    addRow(table, "UCI_Chess960", OptionCheck, "false", "", true);
     addRow(table, "UCI_ShowCurrLine", OptionCheck, "false", "", true);
     addRow(table, "UCI_EngineAbout", OptionString, "Tovrik by Tarvish Lemuan", "", true);
 }

@@ -75,7 +75,7 @@ void playMoves(Position& pos, const char* p) {
 }
 
 // The FEN of the line: from "fen " to the blank before "moves " or the line end.
-bool setUpFen(Position& pos, const char* text, const char* moves) {
+bool setUpFen(Position& pos, const char* text, const char* moves, bool chess960) {
     const char* end = moves ? moves : text + std::strlen(text);
     const char* fen = nullptr;
     for (const char* q = text; q + 4 <= end; ++q) {
@@ -96,7 +96,7 @@ bool setUpFen(Position& pos, const char* text, const char* moves) {
         } else {
             std::memcpy(buffer, fen, length);
             buffer[length] = '\0';
-            if (setFromFen(pos, buffer, &reason)) return true;
+            if (setFromFen(pos, buffer, &reason, chess960)) return true;
         }
     }
     std::printf("info string invalid FEN: %s\n", reason);
@@ -105,10 +105,11 @@ bool setUpFen(Position& pos, const char* text, const char* moves) {
 
 }  // namespace
 
-void handlePosition(const char* text, Position& pos) {
+void handlePosition(const char* text, Position& pos, bool chess960) {
     if (!text) return;
     const char* moves = std::strstr(text, "moves ");
-    const bool ready = std::strstr(text, "startpos") ? setFromFen(pos, StartFen) : setUpFen(pos, text, moves);
+    const bool ready = std::strstr(text, "startpos") ? setFromFen(pos, StartFen, nullptr, chess960)
+                                                     : setUpFen(pos, text, moves, chess960);
     if (!ready) {
         clearPosition(pos);
         return;

@@ -35,8 +35,8 @@ TEST(Fen, KeyParts) {
     Position kOnly = *newPosition((std::string(placement) + " w K - 0 1").c_str());
     Position ep = *newPosition((std::string(placement) + " b KQkq e3 0 1").c_str());
     EXPECT_EQ(w.key ^ b.key, SideKey);
-    EXPECT_EQ(w.key ^ none.key, CastleKeys[15]);
-    EXPECT_EQ(kOnly.key ^ none.key, CastleKeys[WhiteKingSide]);
+    EXPECT_EQ(w.key ^ none.key, w.castling.keys[15]);
+    EXPECT_EQ(kOnly.key ^ none.key, CastleRookKeys[0][7]);
     EXPECT_EQ(ep.epFile, 5);
     EXPECT_EQ(ep.key ^ b.key, EnPassantKeys[4]);
     EXPECT_EQ(w.pawnKey, PawnKeys[White][sq("e4")]);
@@ -59,7 +59,7 @@ TEST(Fen, OptionalAndIgnoredFields) {
     for (const Case& c : cases) {
         Position pos = *newPosition(c.fen);
         EXPECT_EQ(pos.castleRights, c.rights) << c.fen;
-        EXPECT_EQ(pos.key ^ full.key, CastleKeys[c.rights ^ 1]) << c.fen;
+        EXPECT_EQ(pos.key ^ full.key, full.castling.keys[c.rights ^ 1]) << c.fen;
     }
 }
 

@@ -153,18 +153,33 @@ TEST(MaskTables, PawnAndKingDistanceMasks) {
     EXPECT_EQ(FileGroup[sq("c4")], 0);
     EXPECT_EQ(FileGroup[sq("e4")], 1);
     EXPECT_EQ(FileGroup[sq("f4")], 2);
+    const auto start = newPosition(StartFen);
     for (Square s = 0; s < 64; ++s) {
         uint8_t expected = s == 0 ? 0xFB : s == 4 ? 0xFA : s == 7 ? 0xFE : s == 56 ? 0xF7 : s == 60 ? 0xF5 : s == 63 ? 0xFD : 0xFF;
-        EXPECT_EQ(CastleMask[s], expected) << s;
+        EXPECT_EQ(start->castling.mask[s], expected) << s;
     }
 }
 
 TEST(ZobristKeys, CastleKeysAreXorsOfTheBaseKeys) {
     ensureTables();
-    EXPECT_EQ(CastleKeys[0], 0u);
-    EXPECT_EQ(CastleKeys[15], CastleBaseKeys[0] ^ CastleBaseKeys[1] ^ CastleBaseKeys[2] ^ CastleBaseKeys[3]);
-    EXPECT_EQ(CastleKeys[5], CastleBaseKeys[0] ^ CastleBaseKeys[2]);
+    const auto start = newPosition(StartFen);
+    const uint64_t* keys = start->castling.keys;
+    EXPECT_EQ(keys[0], 0u);
+    EXPECT_EQ(keys[15], CastleRookKeys[0][7] ^ CastleRookKeys[1][7] ^ CastleRookKeys[2][0] ^ CastleRookKeys[3][0]);
+    EXPECT_EQ(keys[5], CastleRookKeys[0][7] ^ CastleRookKeys[2][0]);
     EXPECT_NE(SideKey, 0u);
+    // The keys of standard chess are those the engine had before castling
+    // keys depended on the rook's file: the same table behaviour and bench.
+    EXPECT_EQ(keys[1], 0xFA8E87EF225163B6ULL);
+    EXPECT_EQ(keys[4], 0xDC83C6B2754C4001ULL);
+    EXPECT_EQ(keys[15], 0xFCA6043779216261ULL);
+    EXPECT_EQ(start->key, 0xC2A5F43FECB8C7C2ULL);
+    EXPECT_EQ(newPosition("r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1")->key,
+              0xC2E5A7C6A099621CULL);
+    // Every rook file has its own key for every right.
+    for (int right = 0; right < 4; ++right)
+        for (int a = 0; a < 8; ++a)
+            for (int b = a + 1; b < 8; ++b) EXPECT_NE(CastleRookKeys[right][a], CastleRookKeys[right][b]);
     // Fixed in every run and on every build.
     EXPECT_EQ(PieceKeys[White][Pawn - 1][0], 0xDED03CC614664D30ULL);
 }

@@ -16,6 +16,7 @@ const char* const AnnouncedOptions =
     "option name MultiPV type spin default 1 min 1 max 16\n"
     "option name Ponder type check default false \n"
     "option name Rate of play type combo default normal var slow var normal var fast\n"
+    "option name UCI_Chess960 type check default false \n"
     "option name UCI_ShowCurrLine type check default false \n"
     "option name UCI_EngineAbout type string default Tovrik by Tarvish Lemuan \n";
 
@@ -48,12 +49,12 @@ struct Options : ::testing::Test {
     }
 };
 
-TEST_F(Options, AnnouncesSevenLinesAndHoldsEightRows) {
+TEST_F(Options, AnnouncesEightLinesAndHoldsEightRows) {
     EXPECT_EQ(uci(), AnnouncedOptions);
     ASSERT_EQ(table->count, 8);
     const UciOption* chess960 = findOption(*table, "UCI_Chess960");
     ASSERT_NE(chess960, nullptr);
-    EXPECT_EQ(chess960->settable, 0);
+    EXPECT_EQ(chess960->settable, 1);
     EXPECT_STREQ(chess960->value, "false");
     EXPECT_STREQ(findOption(*table, "Rate of play")->range, "var slow var normal var fast");
     EXPECT_EQ(findOption(*table, "Hash")->type, OptionSpin);
@@ -132,8 +133,8 @@ TEST_F(Options, NamesMatchRegardlessOfCaseAndOnlySettableRowsChange) {
         {"HASH", "16", "Hash", "16"},
         {"MultiPv", "3", "MultiPV", "3"},
         {"rate OF play", "fast", "Rate of play", "fast"},
-        {"UCI_Chess960", "true", "UCI_Chess960", "false"},
-        {"uci_chess960", "true", "UCI_Chess960", "false"},
+        {"UCI_Chess960", "true", "UCI_Chess960", "true"},
+        {"uci_chess960", "false", "UCI_Chess960", "false"},
         {"Multi PV", "5", "MultiPV", "3"},
         {"Nothing", "1", "Hash", "16"},
         {"Hash\n", "64\n", "Hash", "64"},
@@ -188,6 +189,8 @@ TEST_F(Options, FlagsFromTheFirstLetter) {
         {"Ponder", "tomorrow", &EngineSettings::ponder, 1},
         {"Ponder", "True", &EngineSettings::ponder, 0},
         {"UCI_ShowCurrLine", "true", &EngineSettings::showCurrLine, 1},
+        {"UCI_Chess960", "true", &EngineSettings::chess960, 1},
+        {"uci_chess960", "false", &EngineSettings::chess960, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.value);
@@ -222,7 +225,9 @@ TEST_F(Options, SecondUciRestoresTheDefaults) {
     set("Hash", "100");
     set("MultiPV", "4");
     set("Rate of play", "fast");
+    set("UCI_Chess960", "true");
     EXPECT_EQ(uci(), AnnouncedOptions);
+    EXPECT_EQ(engine->settings.chess960, 0);
     EXPECT_EQ(engine->tt.entryCount, 16u << 16);
     EXPECT_EQ(engine->settings.hashMegabytes, 16);
     EXPECT_EQ(engine->multiPv, 1);
