@@ -30,6 +30,21 @@ inline void togglePiece(Position& pos, int side, int type, Square s) {
     toggleRotated(pos, s);
 }
 
+// Castling's king and rook from their squares to the new ones (back again
+// on unmake). Both come off before either goes on: in Chess960 the king may
+// land where its rook stood, or not move at all.
+inline void moveCastlingPieces(Position& pos, int side, Square kingFrom, Square rookFrom, Square kingTo, Square rookTo) {
+    pos.board[kingFrom] = pos.board[rookFrom] = NoPiece;
+    pos.board[kingTo] = King;
+    pos.board[rookTo] = Rook;
+    togglePiece(pos, side, King, kingFrom);
+    togglePiece(pos, side, Rook, rookFrom);
+    togglePiece(pos, side, King, kingTo);
+    togglePiece(pos, side, Rook, rookTo);
+    pos.kingSquare[side] = uint8_t(kingTo);
+    pos.occupied = pos.bySide[White] | pos.bySide[Black];
+}
+
 inline void addPst(Position& pos, int side, int type, Square s) {
     pos.pstOpening += PieceSquareTable[side][type - 1][s][0];
     pos.pstEndgame += PieceSquareTable[side][type - 1][s][1];
@@ -80,26 +95,16 @@ void makeMove(Position& pos, Move m, UndoRecord& undo) {
     }
 
     if (isCastling(m)) {
-        // Both pieces come off before either goes on: in Chess960 the king
-        // may land where its rook stood, or not move at all.
         const int right = castlingRightOf(m, s);
         const Square rookFrom = pos.castling.rookSquare[right];
         const Square kingTo = castlingKingTo(right), rookTo = castlingRookTo(right);
-        pos.board[F] = pos.board[rookFrom] = NoPiece;
-        pos.board[kingTo] = King;
-        pos.board[rookTo] = Rook;
-        togglePiece(pos, s, King, F);
-        togglePiece(pos, s, Rook, rookFrom);
-        togglePiece(pos, s, King, kingTo);
-        togglePiece(pos, s, Rook, rookTo);
+        moveCastlingPieces(pos, s, F, rookFrom, kingTo, rookTo);
         pos.key ^= PieceKeys[s][King - 1][F] ^ PieceKeys[s][Rook - 1][rookFrom] ^ PieceKeys[s][King - 1][kingTo] ^
                    PieceKeys[s][Rook - 1][rookTo];
         subPst(pos, s, King, F);
         subPst(pos, s, Rook, rookFrom);
         addPst(pos, s, King, kingTo);
         addPst(pos, s, Rook, rookTo);
-        pos.kingSquare[s] = uint8_t(kingTo);
-        pos.occupied = pos.bySide[White] | pos.bySide[Black];
         pos.sideToMove = uint8_t(o);
         CHECK_POSITION(pos);
         return;
@@ -188,17 +193,7 @@ void unmakeMove(Position& pos, Move m, const UndoRecord& undo) {
 
     if (isCastling(m)) {
         const int right = castlingRightOf(m, s);
-        const Square rookFrom = pos.castling.rookSquare[right];
-        const Square kingTo = castlingKingTo(right), rookTo = castlingRookTo(right);
-        pos.board[kingTo] = pos.board[rookTo] = NoPiece;
-        pos.board[F] = King;
-        pos.board[rookFrom] = Rook;
-        togglePiece(pos, s, King, kingTo);
-        togglePiece(pos, s, Rook, rookTo);
-        togglePiece(pos, s, King, F);
-        togglePiece(pos, s, Rook, rookFrom);
-        pos.kingSquare[s] = undo.kingSquare[s];
-        pos.occupied = pos.bySide[White] | pos.bySide[Black];
+        moveCastlingPieces(pos, s, castlingKingTo(right), castlingRookTo(right), F, pos.castling.rookSquare[right]);
         CHECK_POSITION(pos);
         return;
     }

@@ -2,8 +2,10 @@
 // reason and leave the position untouched; an accepted one must be
 // consistent, every generated move must be legal (the mover's king is not
 // left attacked) and make/unmake must restore the position exactly, the
-// perft of two plies must equal the sum over the root moves, and a short
-// search must reply with one of the legal moves.
+// perft of two plies must equal the sum over the root moves, the FEN
+// written back must read as the same position, and a short search must
+// reply with one of the legal moves. Every text is read as standard chess
+// and as Chess960.
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -44,23 +46,24 @@ uint64_t walk(Position& pos, int depth) {
     return leaves;
 }
 
-}  // namespace
-
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    if (size > 300) return 0;  // "position" takes at most 255 characters of FEN
+void checkText(const std::string& text, bool chess960) {
     Engine& engine = fuzzEngine();
-    const std::string text(reinterpret_cast<const char*>(data), size);
-    static Position pos, untouched;
+    static Position pos, untouched, again;
     clearPosition(pos);
     untouched = pos;
     const char* reason = nullptr;
-    if (!setFromFen(pos, text.c_str(), &reason)) {
+    if (!setFromFen(pos, text.c_str(), &reason, chess960)) {
         FUZZ_CHECK(reason != nullptr && reason[0] != '\0');
         FUZZ_CHECK(samePosition(pos, untouched));
-        return 0;
+        return;
     }
     FUZZ_CHECK(reason == nullptr);
     FUZZ_CHECK(positionIsConsistent(pos));
+    char written[FenSize];
+    writeFen(pos, written);
+    clearPosition(again);
+    FUZZ_CHECK(setFromFen(again, written, nullptr, chess960));
+    FUZZ_CHECK(again.key == pos.key && std::memcmp(&again.castling, &pos.castling, sizeof pos.castling) == 0);
     const Position start = pos;
     const uint64_t leaves = walk(pos, 2);
     FUZZ_CHECK(samePosition(pos, start));
@@ -84,5 +87,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         for (uint32_t i = 0; i < legal.count; ++i) found |= root.pvLength > 0 && legal.moves[i] == root.pv[0];
         FUZZ_CHECK(found);
     }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    if (size > 300) return 0;  // "position" takes at most 255 characters of FEN
+    const std::string text(reinterpret_cast<const char*>(data), size);
+    checkText(text, false);
+    checkText(text, true);
     return 0;
 }

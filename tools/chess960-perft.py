@@ -5,9 +5,10 @@ stockfish ("setoption name UCI_Chess960 value true", "go perft N").
 The file holds the 960 start positions (Scharnagl numbers 0-959, to depth
 START_DEPTH; even numbers with X-FEN castling letters KQkq, odd numbers with
 Shredder-FEN file letters) and middlegame positions reached by seeded random
-play (every other one written with X-FEN letters) from start positions picked for the castling cases that differ from
-standard chess (king that does not move, rook that does not move, king and
-rook swapping squares, a king next to its rook). Random play keeps the kings
+play (every other one written with X-FEN letters) from start positions
+picked for the castling cases that differ from standard chess (king that
+does not move, rook that does not move, king and rook swapping squares, a
+king next to its rook). Random play keeps the kings
 and the castling rooks at home and favours moves that clear the first rank,
 and a position is kept once the side to move can castle. A short list of
 set-up positions adds what random play does not reach: a castling rook

@@ -2,16 +2,24 @@
 // the staged generators against the complete legal list, quiet checks and
 // givesCheck against the made move, isMoveValid against legality, and
 // make/unmake against a snapshot of every field.
+#include "board/castling.h"
 #include "moves/moves_test_util.h"
 
 namespace {
 
-// Suite positions to two plies; every eighth entry to three.
+// Suite positions to two plies; every eighth entry to three. Then the
+// Chess960 suite: the start positions themselves, the positions with
+// castling allowed to two plies.
 void forSuitePositions(const std::function<void(Position&)>& visit) {
     const auto& suite = perftSuite();
     for (size_t i = 0; i < suite.size(); ++i) {
         auto pos = newPosition(suite[i].fen);
         walkPositions(*pos, i % 8 == 0 ? 3 : 2, visit);
+    }
+    const auto& chess960 = chess960Suite();
+    for (size_t i = 0; i < chess960.size(); ++i) {
+        auto pos = newPosition(chess960[i].fen, true);
+        walkPositions(*pos, i < Chess960StartCount ? 0 : 2, visit);
     }
 }
 
@@ -73,10 +81,7 @@ TEST(StagedGenerators, ValidQuietChecksGiveCheck) {
 // Square of the piece that checks directly after the move: the moved piece,
 // or the rook of a castling move.
 Square directCheckerSquare(Move m, int mover) {
-    if (!isCastling(m)) return moveTo(m);
-    const Square to = moveTo(m);
-    (void)mover;
-    return to == 2 ? 3 : to == 6 ? 5 : to == 58 ? 59 : 61;
+    return isCastling(m) ? castlingRookTo(castlingRightOf(m, mover)) : moveTo(m);
 }
 
 TEST(GivesCheck, NeverClaimsAMissingCheckAndFindsDirectOnes) {
@@ -104,11 +109,14 @@ TEST(GivesCheck, NeverClaimsAMissingCheckAndFindsDirectOnes) {
 
 // Moves stored at the same side's earlier ply (killers, hash moves) and the
 // other side's moves, tried on every position two plies on.
+// Every other standard position, and the Chess960 positions with castling allowed.
 TEST(IsMoveValid, AgreesWithLegalityForForeignWords) {
-    const auto& suite = perftSuite();
-    int accepted = 0, rejected = 0;
-    for (size_t i = 0; i < suite.size(); i += 2) {
-        auto pos = newPosition(suite[i].fen);
+    std::vector<std::pair<std::string, bool>> suite;
+    for (size_t i = 0; i < perftSuite().size(); i += 2) suite.push_back({perftSuite()[i].fen, false});
+    for (size_t i = Chess960StartCount; i < chess960Suite().size(); ++i) suite.push_back({chess960Suite()[i].fen, true});
+    int accepted = 0, rejected = 0, castlings = 0;
+    for (size_t i = 0; i < suite.size(); ++i) {
+        auto pos = newPosition(suite[i].first, suite[i].second);
         const auto rootMoves = legalMoves(*pos);
         for (Move m1 : rootMoves) {
             UndoRecord u1;
@@ -127,9 +135,10 @@ TEST(IsMoveValid, AgreesWithLegalityForForeignWords) {
                     words.push_back(MoveNone);
                     for (Move w : words) {
                         const bool valid = isMoveValid(*pos, w, n.orthoPins, n.diagPins);
-                        ASSERT_EQ(valid, contains(legal, w)) << suite[i].fen << " after " << moveText(m1) << " "
+                        ASSERT_EQ(valid, contains(legal, w)) << suite[i].first << " after " << moveText(m1) << " "
                                                              << moveText(m2) << ": " << moveText(w);
                         valid ? ++accepted : ++rejected;
+                        castlings += valid && isCastling(w);
                     }
                 }
                 unmakeMove(*pos, m2, u2);
@@ -139,6 +148,7 @@ TEST(IsMoveValid, AgreesWithLegalityForForeignWords) {
     }
     EXPECT_GT(accepted, 100000);
     EXPECT_GT(rejected, 100000);
+    EXPECT_GT(castlings, 1000);
 }
 
 TEST(MakeUnmake, EveryFieldRestoredAndConsistentAfterMake) {

@@ -21,24 +21,35 @@ struct SuiteEntry {
     std::vector<std::pair<int, uint64_t>> counts;  // depth, leaves
 };
 
-inline const std::vector<SuiteEntry>& perftSuite() {
-    static std::vector<SuiteEntry> suite;
-    if (suite.empty()) {
-        for (const std::string& line : readLines(dataPath("perft.epd"))) {
-            size_t semi = line.find(';');
-            if (semi == std::string::npos) continue;
-            SuiteEntry e;
-            e.fen = line.substr(0, semi);
-            for (size_t at = semi; at != std::string::npos; at = line.find(';', at + 1)) {
-                int depth = 0;
-                unsigned long long n = 0;
-                if (sscanf(line.c_str() + at, ";D%d %llu", &depth, &n) == 2) e.counts.push_back({depth, n});
-            }
-            suite.push_back(e);
+inline std::vector<SuiteEntry> readPerftFile(const char* name) {
+    std::vector<SuiteEntry> suite;
+    for (const std::string& line : readLines(dataPath(name))) {
+        size_t semi = line.find(';');
+        if (semi == std::string::npos) continue;
+        SuiteEntry e;
+        e.fen = line.substr(0, semi);
+        for (size_t at = semi; at != std::string::npos; at = line.find(';', at + 1)) {
+            int depth = 0;
+            unsigned long long n = 0;
+            if (sscanf(line.c_str() + at, ";D%d %llu", &depth, &n) == 2) e.counts.push_back({depth, n});
         }
+        suite.push_back(e);
     }
     return suite;
 }
+
+inline const std::vector<SuiteEntry>& perftSuite() {
+    static const std::vector<SuiteEntry> suite = readPerftFile("perft.epd");
+    return suite;
+}
+
+// The 960 start positions, then positions of play and set-up ones with
+// castling still allowed.
+inline const std::vector<SuiteEntry>& chess960Suite() {
+    static const std::vector<SuiteEntry> suite = readPerftFile("perft960.epd");
+    return suite;
+}
+constexpr size_t Chess960StartCount = 960;
 
 inline std::vector<Move> legalMoves(const Position& pos) {
     MoveList list;
@@ -102,6 +113,7 @@ inline std::string positionDifference(const Position& a, const Position& b) {
     TOVRIK_FIELD(bySide)
     TOVRIK_FIELD(key)
     TOVRIK_FIELD(pawnKey)
+    TOVRIK_FIELD(castling)
 #undef TOVRIK_FIELD
     for (int i = 0; i < a.historyCount && i < KeyHistorySize; ++i)
         if (a.keyHistory[i] != b.keyHistory[i]) return "keyHistory[" + std::to_string(i) + "]";
@@ -118,6 +130,18 @@ struct NodeInfo {
         findDiscoveryRays(pos, orthoDisc, diagDisc);
     }
 };
+
+// The engine's reply to the position line and the go command through its
+// pipes: positions with a single legal reply show which position was reached.
+inline std::string bestMoveAfter(EngineProcess& engine, const std::string& positionLine,
+                                 const std::string& go = "go depth 2") {
+    engine.send(positionLine);
+    engine.send(go);
+    std::vector<std::string> seen;
+    if (!engine.waitFor("bestmove", 20000, &seen)) return "(no bestmove)";
+    std::string word = seen.back().substr(9);
+    return word.substr(0, word.find(' '));
+}
 
 inline bool sideToMoveInCheck(const Position& pos) {
     return isSquareAttacked(pos, pos.sideToMove ^ 1, pos.kingSquare[pos.sideToMove]);

@@ -5,15 +5,6 @@
 
 namespace {
 
-std::string bestMoveAfter(EngineProcess& engine, const std::string& positionLine) {
-    engine.send(positionLine);
-    engine.send("go depth 2");
-    std::vector<std::string> seen;
-    if (!engine.waitFor("bestmove", 20000, &seen)) return "(no bestmove)";
-    std::string word = seen.back().substr(9);
-    return word.substr(0, word.find(' '));
-}
-
 TEST(PositionProtocol, MovesAreLookedUpAndStopAtTheFirstIllegalOne) {
     EngineProcess engine;
     const std::string fen = "6k1/5pp1/8/8/8/8/8/R5K1 w - - 0 1";

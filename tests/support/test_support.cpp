@@ -47,11 +47,11 @@ void ensureTables() {
     (void)done;
 }
 
-std::unique_ptr<Position> newPosition(const std::string& fen) {
+std::unique_ptr<Position> newPosition(const std::string& fen, bool chess960) {
     ensureTables();
     std::unique_ptr<Position> pos(new Position);
     clearPosition(*pos);
-    EXPECT_TRUE(setFromFen(*pos, fen.c_str())) << fen;
+    EXPECT_TRUE(setFromFen(*pos, fen.c_str(), nullptr, chess960)) << fen;
     return pos;
 }
 

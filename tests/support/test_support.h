@@ -15,7 +15,7 @@ void ensureTables();
 // The position of FEN text the test expects to be accepted (the test fails
 // otherwise), on the heap so that AddressSanitizer sees writes past its key
 // history. The tables are set up first.
-std::unique_ptr<Position> newPosition(const std::string& fen);
+std::unique_ptr<Position> newPosition(const std::string& fen, bool chess960 = false);
 
 // A fresh empty directory under /tmp, removed with its content on destruction.
 struct TempDir {
