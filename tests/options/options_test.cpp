@@ -96,10 +96,10 @@ TEST_F(Options, HashThatCannotBeHadKeepsTheTable) {
     engine->tt.store(0x1234567, 0x40, 5, 3.0f, BoundExact);
     TranspositionMemoryLimit = 1024;
     testing::internal::CaptureStdout();
-    set("Hash", "4096");
+    set("Hash", "2048");  // within the range of 32-bit builds too
     std::string said = testing::internal::GetCapturedStdout();
     TranspositionMemoryLimit = 0;
-    EXPECT_EQ(said, "info string hash table 4096 MB not available, keeping 64 MB\n");
+    EXPECT_EQ(said, "info string hash table 2048 MB not available, keeping 64 MB\n");
     EXPECT_EQ(engine->tt.entryCount, 64u << 16);
     EXPECT_TRUE(holds(0x1234567));
 }
