@@ -9,7 +9,7 @@
 // window is the parent's (alpha, beta) seen from the child, widened by 200.
 inline void evaluateChild(Engine& engine, const Position& pos, PlyRecord& child, int alpha, int beta) {
     auto clamp16 = [](int v) { return v < -32768 ? -32768 : v > 32767 ? 32767 : v; };
-    child.staticEval = evaluate(pos, *engine.params, pawnCache, clamp16(-beta - 200), clamp16(200 - alpha));
+    child.staticEval = evaluate(pos, *engine.tables, *engine.pawnCache, clamp16(-beta - 200), clamp16(200 - alpha));
 }
 
 int quiescence(Engine& engine, Position& pos, int alpha, int beta, float depth, int ply);
