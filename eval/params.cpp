@@ -100,7 +100,8 @@ void loadText(EvalParams& params, const char* text, bool writeDump) {
     std::unique_ptr<NameList> names(new NameList());
     parseParameterText(text, *numbers, spans.get(), names.get());
     std::unique_ptr<NameProblem> problem(new NameProblem());
-    if (findNameProblem(text, *numbers, spans.get(), *names, *problem)) std::printf("info string %s\n", problem->message);
+    if (findNameProblem(text, *numbers, spans.get(), *names, *problem))
+        std::printf("info string %s\n", problem->message);
     completeFromDefaults(*numbers);
     const ClampReport clamped = assignParameters(params, *numbers, dump);
     if (clamped.first)
@@ -160,7 +161,9 @@ namespace {
 
 // Expanders of the table: each fills its weight from the raw numbers it takes.
 void scalar(const EvalParams&, ClampLog& log, int32_t* out, int, const double* x) { out[0] = truncWeight(log, x[0]); }
-void atLeastOne(const EvalParams&, ClampLog& log, int32_t* out, int, const double* x) { out[0] = x[0] >= 1.0 ? truncWeight(log, x[0]) : 1; }
+void atLeastOne(const EvalParams&, ClampLog& log, int32_t* out, int, const double* x) {
+    out[0] = x[0] >= 1.0 ? truncWeight(log, x[0]) : 1;
+}
 void wholeList(const EvalParams&, ClampLog& log, int32_t* out, int n, const double* x) {
     for (int i = 0; i < n; ++i) out[i] = truncWeight(log, x[i]);
 }
@@ -171,21 +174,49 @@ void shelterShare(const EvalParams& p, ClampLog& log, int32_t* out, int n, const
 void stormShare(const EvalParams& p, ClampLog& log, int32_t* out, int n, const double* x) {
     expandFactorList(log, out, p.CENTRAL_STORM, n, x[0], true);
 }
-void attackCurve(const EvalParams&, ClampLog& log, int32_t* out, int, const double* x) { expandAttackCurve(log, out, x[0], x[1], x[2]); }
-void defenderCurve(const EvalParams&, ClampLog& log, int32_t* out, int, const double* x) { expandDefenderCurve(log, out, x[0], x[1], x[2]); }
-void mobilityCurve(const EvalParams&, ClampLog& log, int32_t* out, int n, const double* x) { expandMobilityCurve(log, out, n, x[0], x[1]); }
-void nearnessCurve(const EvalParams&, ClampLog& log, int32_t* out, int, const double* x) { expandNearnessCurve(log, out, x[0], x[1], x[2]); }
-void pawnTable(const EvalParams&, ClampLog& log, int32_t* out, int, const double* x) { expandPawnTable(log, out, x[0], x[1]); }
-void knightOpening(const EvalParams&, ClampLog& log, int32_t* out, int, const double* x) { expandKnightOpening(log, out, x[0], x[1]); }
-void knightEndgame(const EvalParams&, ClampLog& log, int32_t* out, int, const double* x) { expandKnightEndgame(log, out, x[0]); }
-void bishopOpening(const EvalParams&, ClampLog& log, int32_t* out, int, const double* x) { expandBishopOpening(log, out, x[0], x[1], x[2]); }
-void centredCross(const EvalParams&, ClampLog& log, int32_t* out, int, const double* x) { expandCentredCross(log, out, x[0]); }
-void rookOpening(const EvalParams&, ClampLog& log, int32_t* out, int, const double* x) { expandRookOpening(log, out, x[0], x[1]); }
+void attackCurve(const EvalParams&, ClampLog& log, int32_t* out, int, const double* x) {
+    expandAttackCurve(log, out, x[0], x[1], x[2]);
+}
+void defenderCurve(const EvalParams&, ClampLog& log, int32_t* out, int, const double* x) {
+    expandDefenderCurve(log, out, x[0], x[1], x[2]);
+}
+void mobilityCurve(const EvalParams&, ClampLog& log, int32_t* out, int n, const double* x) {
+    expandMobilityCurve(log, out, n, x[0], x[1]);
+}
+void nearnessCurve(const EvalParams&, ClampLog& log, int32_t* out, int, const double* x) {
+    expandNearnessCurve(log, out, x[0], x[1], x[2]);
+}
+void pawnTable(const EvalParams&, ClampLog& log, int32_t* out, int, const double* x) {
+    expandPawnTable(log, out, x[0], x[1]);
+}
+void knightOpening(const EvalParams&, ClampLog& log, int32_t* out, int, const double* x) {
+    expandKnightOpening(log, out, x[0], x[1]);
+}
+void knightEndgame(const EvalParams&, ClampLog& log, int32_t* out, int, const double* x) {
+    expandKnightEndgame(log, out, x[0]);
+}
+void bishopOpening(const EvalParams&, ClampLog& log, int32_t* out, int, const double* x) {
+    expandBishopOpening(log, out, x[0], x[1], x[2]);
+}
+void centredCross(const EvalParams&, ClampLog& log, int32_t* out, int, const double* x) {
+    expandCentredCross(log, out, x[0]);
+}
+void rookOpening(const EvalParams&, ClampLog& log, int32_t* out, int, const double* x) {
+    expandRookOpening(log, out, x[0], x[1]);
+}
 void rookEndgame(const EvalParams&, ClampLog& log, int32_t* out, int, const double*) { expandRookEndgame(log, out); }
-void queenOpening(const EvalParams&, ClampLog& log, int32_t* out, int, const double* x) { expandQueenOpening(log, out, x[0], x[1]); }
-void kingOpening(const EvalParams&, ClampLog& log, int32_t* out, int, const double* x) { expandKingOpening(log, out, x[0], x[1]); }
-void kingEndgame(const EvalParams&, ClampLog& log, int32_t* out, int, const double* x) { expandKingEndgame(log, out, x[0], x[1]); }
-void outpostTable(const EvalParams&, ClampLog& log, int32_t* out, int, const double* x) { expandOutpostTable(log, out, x[0], x[1]); }
+void queenOpening(const EvalParams&, ClampLog& log, int32_t* out, int, const double* x) {
+    expandQueenOpening(log, out, x[0], x[1]);
+}
+void kingOpening(const EvalParams&, ClampLog& log, int32_t* out, int, const double* x) {
+    expandKingOpening(log, out, x[0], x[1]);
+}
+void kingEndgame(const EvalParams&, ClampLog& log, int32_t* out, int, const double* x) {
+    expandKingEndgame(log, out, x[0], x[1]);
+}
+void outpostTable(const EvalParams&, ClampLog& log, int32_t* out, int, const double* x) {
+    expandOutpostTable(log, out, x[0], x[1]);
+}
 
 #define TOVRIK_ENTRY(name, kinds, expander, inert) \
     {#name, offsetof(EvalParams, name), int32_t(sizeof(EvalParams::name) / sizeof(int32_t)), kinds, expander, inert}
@@ -358,18 +389,16 @@ const WeightSpec* weightNamed(const char* name, int32_t length) {
 
 }  // namespace
 
-bool findNameProblem(const char* text, const NumberList& parsed, const NumberSpan* spans, const NameList& nameList,
+bool findNameProblem(const char* text, const NumberList& numbers, const NumberSpan* spans, const NameList& names,
                      NameProblem& problem) {
     problem.message[0] = '\0';
-    const NumberList* numbers = &parsed;
-    const NameList* names = &nameList;
-    if (!text || names->count == 0) return false;
+    if (!text || names.count == 0) return false;
 
     // The first wrong name, by where it stands in the text.
     int32_t offset = -1;
     const NameMark* wrong = nullptr;
-    for (int32_t k = 0; k < names->count && !wrong; ++k) {
-        const NameMark& m = names->marks[k];
+    for (int32_t k = 0; k < names.count && !wrong; ++k) {
+        const NameMark& m = names.marks[k];
         const WeightSpec* expected = weightStartingAt(m.numbersBefore);
         if (!expected || std::strlen(expected->name) != size_t(m.length) ||
             std::strncmp(expected->name, text + m.start, size_t(m.length)) != 0) {
@@ -383,9 +412,9 @@ bool findNameProblem(const char* text, const NumberList& parsed, const NumberSpa
     for (const WeightSpec& spec : Specs) {
         const int n = rawNumberCount(spec);
         if (n == 0) continue;
-        if (at >= numbers->count || (offset >= 0 && spans[at].start > offset)) break;
-        while (k < names->count && names->marks[k].numbersBefore < at) ++k;
-        if (k == names->count || names->marks[k].numbersBefore != at) {
+        if (at >= numbers.count || (offset >= 0 && spans[at].start > offset)) break;
+        while (k < names.count && names.marks[k].numbersBefore < at) ++k;
+        if (k == names.count || names.marks[k].numbersBefore != at) {
             unnamed = &spec;
             break;
         }
@@ -401,12 +430,20 @@ bool findNameProblem(const char* text, const NumberList& parsed, const NumberSpa
     }
     if (!wrong) return false;
     const int line = lineOf(text, wrong->start);
-    const int shown = wrong->length < 64 ? wrong->length : 64;
+    // The name as written, cut short and with line breaks and other control
+    // characters shown as '?', so that the reply stays one line.
+    char shown[65];
+    int32_t n = 0;
+    for (; n < wrong->length && n < 64; ++n) {
+        const unsigned char c = static_cast<unsigned char>(text[wrong->start + n]);
+        shown[n] = c < 0x20 || c == 0x7F ? '?' : char(c);
+    }
+    shown[n] = '\0';
     const WeightSpec* known = weightNamed(text + wrong->start, wrong->length);
     const WeightSpec* here = weightHolding(wrong->numbersBefore);
     if (!known)
-        std::snprintf(problem.message, size, "Parameters.txt line %d: <%.*s> is not the name of a weight%s", line,
-                      shown, text + wrong->start, tail);
+        std::snprintf(problem.message, size, "Parameters.txt line %d: <%s> is not the name of a weight%s", line,
+                      shown, tail);
     else if (here)
         std::snprintf(problem.message, size, "Parameters.txt line %d: <%s> stands where the numbers of <%s> are read%s",
                       line, known->name, here->name, tail);

@@ -313,6 +313,8 @@ namespace {
 TEST(ParameterNames, FirstBadNameIsReportedOnce) {
     const std::string tail = "; the numbers are read by their order\n";
     const std::string shipped = readFile(sourcePath("Parameters.txt"));
+    const std::string swapped =
+        "<EG_DOUBLED_PAWN_PENALTY> -30\n<EG_ISOLATED_DOUBLED_PAWN_PENALTY> -19\n<EG_ISOLATED_PAWN_PENALTY> -5\n";
     const int lastLine = int(std::count(shipped.begin(), shipped.end(), '\n')) + 2;  // after one more line feed
     struct Case {
         std::string text, output;
@@ -325,13 +327,14 @@ TEST(ParameterNames, FirstBadNameIsReportedOnce) {
          "info string Parameters.txt line 2: <EG_ISOLATED_PAWN_PENALTI> is not the name of a weight" + tail},
         {"<EG_DOUBLED_PAWN_PENALTY> -30\n<EXTRA> 1\n<EG_ISOLATED_PAWN_PENALTY> -5\n",
          "info string Parameters.txt line 2: <EXTRA> is not the name of a weight" + tail},
+        {"<two\nlines> -30\n", "info string Parameters.txt line 1: <two?lines> is not the name of a weight" + tail},
         {"<EG_DOUBLED_PAWN_PENALTY> -30\n\n-5\n<EG_ISOLATED_DOUBLED_PAWN_PENALTY> -19\n",
          "info string Parameters.txt line 3: the name <EG_ISOLATED_PAWN_PENALTY> is missing before its numbers" +
              tail},
         {"<EG_DOUBLED_PAWN_PENALTY> -30 -5\n",
          "info string Parameters.txt line 1: the name <EG_ISOLATED_PAWN_PENALTY> is missing before its numbers" +
              tail},
-        {"<EG_DOUBLED_PAWN_PENALTY> -30\n<EG_ISOLATED_DOUBLED_PAWN_PENALTY> -19\n<EG_ISOLATED_PAWN_PENALTY> -5\n",
+        {swapped,
          "info string Parameters.txt line 2: <EG_ISOLATED_DOUBLED_PAWN_PENALTY> stands where the numbers of "
          "<EG_ISOLATED_PAWN_PENALTY> are read" + tail},
         {shipped + "\n<EG_KING_ZONE_PENALTY> 9",
@@ -351,7 +354,7 @@ TEST(ParameterNames, FirstBadNameIsReportedOnce) {
     ScopedWorkDir cwd(dir.path);
     EvalParams p{};
     testing::internal::CaptureStdout();
-    initParameters(p, cases[8].text.c_str());
+    initParameters(p, swapped.c_str());
     testing::internal::GetCapturedStdout();
     EXPECT_EQ(p.EG_ISOLATED_PAWN_PENALTY, -19);
     EXPECT_EQ(p.EG_ISOLATED_DOUBLED_PAWN_PENALTY, -5);
