@@ -22,6 +22,8 @@ struct GoParams {
     bool ponder, infinite;
 };
 
+// Searches pos, which it first makes sum the engine's piece-square table (a
+// position from setFromFen sums none); otherwise pos is left as it was.
 void rootSearch(Engine& engine, Position& pos, const GoParams& go, MoveList& rootMoves);
 void storeRootPv(Engine& engine, const Position& pos);
 // Enters a root move's score into the result table; true when it took a place.
