@@ -45,13 +45,16 @@ inline void moveCastlingPieces(Position& pos, int side, Square kingFrom, Square 
     pos.occupied = pos.bySide[White] | pos.bySide[Black];
 }
 
+// A position without a table (move generation alone, perft) keeps its sums at 0.
 inline void addPst(Position& pos, int side, int type, Square s) {
-    pos.pstOpening += PieceSquareTable[side][type - 1][s][0];
-    pos.pstEndgame += PieceSquareTable[side][type - 1][s][1];
+    if (!pos.pst) return;
+    pos.pstOpening += pos.pst->value[side][type - 1][s][0];
+    pos.pstEndgame += pos.pst->value[side][type - 1][s][1];
 }
 inline void subPst(Position& pos, int side, int type, Square s) {
-    pos.pstOpening -= PieceSquareTable[side][type - 1][s][0];
-    pos.pstEndgame -= PieceSquareTable[side][type - 1][s][1];
+    if (!pos.pst) return;
+    pos.pstOpening -= pos.pst->value[side][type - 1][s][0];
+    pos.pstEndgame -= pos.pst->value[side][type - 1][s][1];
 }
 
 }  // namespace

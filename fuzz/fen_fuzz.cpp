@@ -64,6 +64,9 @@ void checkText(const std::string& text, bool chess960) {
     clearPosition(again);
     FUZZ_CHECK(setFromFen(again, written, nullptr, chess960));
     FUZZ_CHECK(again.key == pos.key && std::memcmp(&again.castling, &pos.castling, sizeof pos.castling) == 0);
+    // Summing the engine's piece-square table, as the search makes it do.
+    usePieceSquareTable(pos, &engine.tables->pst);
+    FUZZ_CHECK(positionIsConsistent(pos));
     const Position start = pos;
     const uint64_t leaves = walk(pos, 2);
     FUZZ_CHECK(samePosition(pos, start));
