@@ -38,7 +38,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size) FUZZ_CHECK(std::fwrite(data, 1, size, file) == size);
     std::fclose(file);
 
-    EvalParams& params = *engine.params;
+    EvalParams& params = *engine.shared.params;
     loadParameterFile(params);
     // Every field from the first weight on is a 32-bit weight or table entry.
     const int32_t* first = &params.EG_DOUBLED_PAWN_PENALTY;
@@ -62,7 +62,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         GoParams go{};
         go.depth = 2;
         go.nodes = 300;
-        rootSearch(engine, pos, go, rootMoves);
+        rootSearch(*engine.worker, pos, go, rootMoves);
     }
     return 0;
 }

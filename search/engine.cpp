@@ -1,4 +1,4 @@
-// Construction of the Engine record.
+// Construction of the Engine record and of its workers.
 #include "search/engine.h"
 
 #include <new>
@@ -9,29 +9,31 @@
 #include "eval/pawns.h"
 #include "search/stack.h"
 
-Engine* createEngine() {
+SearchWorker* createWorker(SearchShared& shared) {
     // Value-initialisation zeroes every field the steps below do not set.
-    Engine* engine = new Engine();
+    SearchWorker* worker = new SearchWorker();
+    worker->shared = &shared;
     for (int i = 0; i < MaxMultiPv; ++i) {
-        engine->multiPvTable.scores[i] = -ScoreInfinite;
-        engine->multiPvTable.slots[i] = i;
+        worker->multiPvTable.scores[i] = -ScoreInfinite;
+        worker->multiPvTable.slots[i] = i;
     }
-    engine->limits.extraTime = 0;
-    engine->limits.mode = ModeStopped;
-    engine->limits.moveTime = 0;
-    engine->limits.nodeLimit = 0;
-    engine->limits.depthLimit = 0;
-    engine->multiPv = 1;
-    engine->rateOfPlay = 1;
-    engine->easyMove = MoveNone;
-    engine->settings = EngineSettings();
-    engine->history = HistoryTables();
-    engine->tt.resize(16);
-    engine->params = new EvalParams();
-    engine->params->valueCursor = 0;
-    engine->stack = new SearchStack();
-    initSearchStack(*engine->stack);
-    loadParameterFile(*engine->params);
+    worker->easyMove = MoveNone;
+    worker->history = HistoryTables();
+    worker->pawnCache = &pawnCache;
+    worker->stack = new SearchStack();
+    initSearchStack(*worker->stack);
+    return worker;
+}
+
+Engine* createEngine() {
+    Engine* engine = new Engine();
+    SearchShared& shared = engine->shared;
+    shared.settings = DefaultSettings;
+    shared.tt.resize(shared.settings.hashMegabytes);
+    shared.params = new EvalParams();
+    shared.params->valueCursor = 0;
+    engine->worker = createWorker(shared);
+    loadParameterFile(*shared.params);
     return engine;
 }
 
@@ -39,7 +41,7 @@ Engine* startEngine() {
     Engine* engine = createEngine();
     initTables();
     buildMaterialTable();
-    buildStormTable(pawnCache, *engine->params);
-    buildShelterTable(pawnCache, *engine->params);
+    buildStormTable(pawnCache, *engine->shared.params);
+    buildShelterTable(pawnCache, *engine->shared.params);
     return engine;
 }

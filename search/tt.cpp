@@ -19,9 +19,9 @@ alignas(64) TranspositionEntry ReserveTable[ReserveEntries];
 
 constexpr std::align_val_t BucketAlignment{64};
 
-// k = floor(log2(megabytes)) after clamping to 8..256.
+// k = floor(log2(megabytes)) after clamping to the allowed sizes.
 int tableMegabytes(int requested) {
-    int mb = requested < 8 ? 8 : requested > 256 ? 256 : requested;
+    int mb = requested < MinHashMegabytes ? MinHashMegabytes : requested > MaxHashMegabytes ? MaxHashMegabytes : requested;
     int power = 1;
     while (power * 2 <= mb) power *= 2;
     return power;
@@ -49,7 +49,7 @@ int TranspositionTable::resize(int megabytes) {
     int wanted = tableMegabytes(megabytes);
     int obtained = wanted;
     TranspositionEntry* memory = nullptr;
-    for (; obtained >= 8; obtained /= 2) {
+    for (; obtained >= MinHashMegabytes; obtained /= 2) {
         memory = allocateEntries(obtained);
         if (memory) break;
     }

@@ -5,6 +5,10 @@
 
 #include "board/move.h"
 
+// The sizes a table may have, in megabytes (the Hash option's range).
+constexpr int MinHashMegabytes = 8;
+constexpr int MaxHashMegabytes = 256;
+
 enum BoundType : int { BoundNone = 0, BoundLower = 1, BoundExact = 2, BoundUpper = 3 };
 
 struct TranspositionEntry {
@@ -30,7 +34,7 @@ struct TranspositionTable {
     uint32_t bucketCount = 0;
     uint32_t usedCount = 0;
 
-    // Frees the old array, allocates for the size (clamped to 8..256 MB,
+    // Frees the old array, allocates for the size (clamped to the sizes above,
     // rounded down to a power of two) and empties it. Falls back to smaller
     // sizes when the memory cannot be had; returns the megabytes obtained.
     int resize(int megabytes);
