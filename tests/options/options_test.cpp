@@ -9,21 +9,13 @@
 #include <string>
 
 #include "board/position.h"
+#include "options/announced_options.h"
 #include "search/engine.h"
 #include "uci/commands.h"
 #include "uci/options.h"
 #include "uci/protocol.h"
 
 namespace {
-
-const char* const AnnouncedOptions =
-    "option name Hash type spin default 16 min 8 max 256\n"
-    "option name Clear Hash type button \n"
-    "option name MultiPV type spin default 1 min 1 max 16\n"
-    "option name Ponder type check default false \n"
-    "option name Rate of play type combo default normal var slow var normal var fast\n"
-    "option name UCI_ShowCurrLine type check default false \n"
-    "option name UCI_EngineAbout type string default Tovrik by Tarvish Lemuan \n";
 
 // An engine record with only what the options touch: settings at their
 // defaults and a table of the default size, as start-up leaves them.
@@ -61,8 +53,9 @@ TEST_F(Options, DefaultsAreTheSettingsStartValues) {
     for (int i = 0; i < UciOptionCount; ++i) {
         const UciOption& option = UciOptions[i];
         SCOPED_TRACE(option.name);
-        if (option.type == OptionSpin) EXPECT_LE(option.minimum, option.defaultValue);
-        if (option.type == OptionSpin) EXPECT_LE(option.defaultValue, option.maximum);
+        if (option.type != OptionSpin) continue;
+        EXPECT_LE(option.minimum, option.defaultValue);
+        EXPECT_LE(option.defaultValue, option.maximum);
     }
     EXPECT_EQ(findOption("Hash")->defaultValue, DefaultSettings.hashMegabytes);
     EXPECT_EQ(findOption("MultiPV")->defaultValue, DefaultSettings.multiPv);
@@ -113,30 +106,38 @@ TEST_F(Options, OnlyTheOptionSetActs) {
     EXPECT_EQ(settings.rateOfPlay, RateNormal);
 }
 
-TEST_F(Options, MultiPvStaysWithinTheResultTable) {
+TEST_F(Options, ValuesReadForTheOptionKind) {
+    // A spin is clamped to its range (MultiPV to the result table's 16
+    // places); a combo takes the last of its choices the text contains and
+    // keeps its setting when the text contains none.
     struct Case {
+        const char* name;
         const char* value;
-        int32_t setting;
-    } cases[] = {{"3", 3},   {"16", 16}, {"17", 16}, {"0", 1},
-                 {"abc", 1}, {" 5", 5},  {"-2", 1},  {"99999999999", 16}};
+        int32_t SearchSettings::*setting;
+        int32_t expected;
+    } cases[] = {
+        {"MultiPV", "3", &SearchSettings::multiPv, 3},
+        {"MultiPV", "16", &SearchSettings::multiPv, 16},
+        {"MultiPV", "17", &SearchSettings::multiPv, 16},
+        {"MultiPV", "0", &SearchSettings::multiPv, 1},
+        {"MultiPV", "abc", &SearchSettings::multiPv, 1},
+        {"MultiPV", " 5", &SearchSettings::multiPv, 5},
+        {"MultiPV", "-2", &SearchSettings::multiPv, 1},
+        {"MultiPV", "99999999999", &SearchSettings::multiPv, 16},
+        {"Rate of play", "fast", &SearchSettings::rateOfPlay, RateFast},
+        {"Rate of play", "junk text", &SearchSettings::rateOfPlay, RateFast},
+        {"Rate of play", "slow", &SearchSettings::rateOfPlay, RateSlow},
+        {"Rate of play", "", &SearchSettings::rateOfPlay, RateSlow},
+        {"Rate of play", "normal", &SearchSettings::rateOfPlay, RateNormal},
+        {"Rate of play", "slow fast", &SearchSettings::rateOfPlay, RateFast},
+        {"Rate of play", "slow normal", &SearchSettings::rateOfPlay, RateNormal},
+        {"Rate of play", "fast\r\n", &SearchSettings::rateOfPlay, RateFast},
+        {"Rate of play", "Slow", &SearchSettings::rateOfPlay, RateFast},
+    };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.value);
-        set("MultiPV", c.value);
-        EXPECT_EQ(settings.multiPv, c.setting);
-    }
-}
-
-TEST_F(Options, RateOfPlayFromTheWordsInTheValue) {
-    struct Case {
-        const char* value;
-        int32_t rate;
-    } cases[] = {{"fast", RateFast},        {"junk text", RateFast},   {"slow", RateSlow}, {"", RateSlow},
-                 {"normal", RateNormal},    {"slow fast", RateFast},   {"slow normal", RateNormal},
-                 {"fast\r\n", RateFast},    {"Slow", RateFast}};
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.value);
-        set("Rate of play", c.value);
-        EXPECT_EQ(settings.rateOfPlay, c.rate);
+        SCOPED_TRACE(std::string(c.name) + "=" + c.value);
+        set(c.name, c.value);
+        EXPECT_EQ(settings.*c.setting, c.expected);
     }
 }
 
