@@ -25,6 +25,11 @@ SearchWorker* createWorker(SearchShared& shared) {
     return worker;
 }
 
+void destroyWorker(SearchWorker* worker) {
+    delete worker->stack;
+    delete worker;
+}
+
 Engine* createEngine() {
     Engine* engine = new Engine();
     SearchShared& shared = engine->shared;

@@ -51,3 +51,5 @@ struct SearchWorker {
 // A worker of the shared record: its own search stack, the result table
 // reset, histories zeroed.
 SearchWorker* createWorker(SearchShared& shared);
+// Frees a worker and its search stack.
+void destroyWorker(SearchWorker* worker);

@@ -18,6 +18,6 @@ void runCommand(char* line, Protocol& protocol, Position& pos, Engine& engine);
 bool deferLine(const char* line);
 bool canDeferLine();
 void handlePosition(const char* text, Position& pos);
-void handleGo(const char* text, Protocol& protocol, Position& pos, Engine& engine);
+void handleGo(const char* text, Protocol& protocol, const Position& pos, Engine& engine);
 // Appends the legal moves named by the tokens of text; unknown tokens are dropped.
 void parseSearchMoves(const char* text, MoveList& list, const Position& pos);

@@ -63,7 +63,7 @@ void parseSearchMoves(const char* text, MoveList& list, const Position& pos) {
     }
 }
 
-void handleGo(const char* text, Protocol& protocol, Position& pos, Engine& engine) {
+void handleGo(const char* text, Protocol& protocol, const Position& pos, Engine& engine) {
     GoParams go;
     go.wtime = keywordValue(text, "wtime", 6);
     go.btime = keywordValue(text, "btime", 6);

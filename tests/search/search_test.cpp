@@ -582,7 +582,7 @@ TEST(Workers, ASecondWorkerSharesOnlyTheSharedRecord) {
     // and result table, and the same search gives the same result on either.
     const char* fen = "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1";
     SearchWorker& first = testWorker();
-    std::unique_ptr<SearchWorker> second(createWorker(*first.shared));
+    std::unique_ptr<SearchWorker, void (*)(SearchWorker*)> second(createWorker(*first.shared), destroyWorker);
     ASSERT_NE(second->stack, first.stack);
     SearchOutcome a = searchOn(first, fen, 7);
     const Move firstBest = first.stack->ply[0].pv[0];
@@ -595,7 +595,6 @@ TEST(Workers, ASecondWorkerSharesOnlyTheSharedRecord) {
     EXPECT_EQ(b.move, a.move);
     EXPECT_EQ(b.score, a.score);
     EXPECT_NE(other.nodes, b.nodes);
-    delete second->stack;
 }
 
 }  // namespace
