@@ -102,9 +102,9 @@ void storeRootPv(SearchWorker& worker) {
 
 void rootSearch(SearchWorker& worker, const Position& rootPosition, const GoParams& go, MoveList& rootMoves) {
     SearchShared& shared = *worker.shared;
+    uint32_t now = tickCount();
     worker.pos = rootPosition;
     const Position& pos = worker.pos;
-    uint32_t now = tickCount();
     shared.limits.searchStartTick = worker.lastTick = worker.lastReportTick = now;
     worker.history = HistoryTables();
     shared.tt.newSearch();
