@@ -1,9 +1,13 @@
 // The option lines of the reply to "uci", as the tests of this folder expect
 // them byte for byte (the trailing blanks included).
 #pragma once
+#include <string>
 
-inline const char* const AnnouncedOptions =
-    "option name Hash type spin default 16 min 8 max 256\n"
+#include "search/tt.h"
+
+// The Hash maximum depends on the address space of the build.
+inline const std::string AnnouncedOptions =
+    "option name Hash type spin default 16 min 8 max " + std::to_string(TranspositionMaxMegabytes) + "\n"
     "option name Clear Hash type button \n"
     "option name MultiPV type spin default 1 min 1 max 16\n"
     "option name Ponder type check default false \n"
