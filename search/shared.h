@@ -6,7 +6,7 @@
 #include <atomic>
 #include <cstdint>
 
-#include "eval/params.h"
+#include "eval/tables.h"
 #include "search/tt.h"
 
 // Which rules end the search: the clock plan (timed) or only the fixed
@@ -70,7 +70,7 @@ struct Protocol;  // the listener of search/report.h, defined by the protocol la
 
 struct SearchShared {
     TranspositionTable tt;
-    EvalParams* params = nullptr;
+    const EvalTables* tables = nullptr;  // the weights and all that follows from them, read only
     SearchSettings settings;
     SearchLimits limits{};
     // Set by the limit checks or by "stop" (or "quit") read during the

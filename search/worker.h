@@ -29,7 +29,7 @@ struct SearchWorker {
     Position pos;  // the root position, made and unmade on by the search
     SearchStack* stack;
     HistoryTables history;
-    PawnCache* pawnCache;
+    PawnCache pawnCache;
     MultiPvTable multiPvTable;
     uint64_t nodeCount;
     int32_t pollCountdown;  // nodes left until the next input and limit check
