@@ -65,7 +65,7 @@ void checkText(const std::string& text, bool chess960) {
     FUZZ_CHECK(setFromFen(again, written, nullptr, chess960));
     FUZZ_CHECK(again.key == pos.key && std::memcmp(&again.castling, &pos.castling, sizeof pos.castling) == 0);
     // Summing the engine's piece-square table, as the search makes it do.
-    usePieceSquareTable(pos, &engine.tables->pst);
+    usePieceSquareTable(pos, &engine.shared.tables->pst);
     FUZZ_CHECK(positionIsConsistent(pos));
     const Position start = pos;
     const uint64_t leaves = walk(pos, 2);
@@ -80,9 +80,10 @@ void checkText(const std::string& text, bool chess960) {
     GoParams go{};
     go.depth = 3;
     go.nodes = 2000;
-    rootSearch(engine, pos, go, rootMoves);
+    rootSearch(*engine.worker, pos, go, rootMoves);
     FUZZ_CHECK(samePosition(pos, start));
-    const PlyRecord& root = engine.stack->ply[0];
+    FUZZ_CHECK(samePosition(engine.worker->pos, start));
+    const PlyRecord& root = engine.worker->stack->ply[0];
     if (legal.count == 0) {
         FUZZ_CHECK(root.pvLength == 0);
     } else {
