@@ -73,7 +73,7 @@ void periodicReport(SearchWorker& worker) {
     if (!reportsProgress(worker) || int32_t(worker.lastTick - worker.lastReportTick) <= 1024) return;
     worker.lastReportTick = worker.lastTick;
     const TranspositionTable& tt = worker.shared->tt;
-    float permill = tt.entryCount ? float(tt.usedCount) * 1000.0f / float(tt.entryCount) : 0.0f;
+    float permill = tt.entryCount ? float(tt.usedCount()) * 1000.0f / float(tt.entryCount) : 0.0f;
     printf("info hashfull %.0f\n", double(permill));
     int32_t elapsed = sinceStart(worker);
     printf("info time %d nodes %" PRIu64 " nps %d\n", elapsed, worker.nodeCount,

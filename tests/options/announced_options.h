@@ -1,9 +1,13 @@
 // The option lines of the reply to "uci", as the tests of this folder expect
-// them byte for byte (the trailing blanks included).
+// them byte for byte (the trailing blanks included). The Hash maximum
+// depends on the address space of the build.
 #pragma once
+#include <string>
 
-inline const char* const AnnouncedOptions =
-    "option name Hash type spin default 16 min 8 max 256\n"
+#include "search/tt.h"
+
+inline const std::string AnnouncedOptions =
+    "option name Hash type spin default 16 min 8 max " + std::to_string(MaxHashMegabytes) + "\n"
     "option name Clear Hash type button \n"
     "option name MultiPV type spin default 1 min 1 max 16\n"
     "option name Ponder type check default false \n"

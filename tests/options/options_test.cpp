@@ -83,13 +83,27 @@ TEST_F(Options, HashRebuildsOnlyWhenTheValueChanges) {
         const char* value;
         int32_t setting;
         uint32_t megabytes;
-    } cases[] = {{"4", 8, 8}, {"1000", 256, 256}, {"junk", 8, 8}, {"12", 12, 8}, {" 32", 32, 32}, {"-5", 8, 8}};
+    } cases[] = {{"4", 8, 8}, {"1000", 1000, 512}, {"junk", 8, 8}, {"12", 12, 8}, {" 32", 32, 32}, {"-5", 8, 8}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.value);
         set("Hash", c.value);
         EXPECT_EQ(settings.hashMegabytes, c.setting);
         EXPECT_EQ(engine->shared.tt.entryCount, c.megabytes << 16);
     }
+}
+
+// A size whose memory cannot be had leaves the table as it was and says so.
+TEST_F(Options, HashThatCannotBeHadKeepsTheTable) {
+    set("Hash", "64");
+    store(0x1234567);
+    TranspositionMemoryLimit = 1024;
+    testing::internal::CaptureStdout();
+    setOption(*engine, "Hash", "2048");  // within the range of 32-bit builds too
+    std::string said = testing::internal::GetCapturedStdout();
+    TranspositionMemoryLimit = 0;
+    EXPECT_EQ(said, "info string hash table 2048 MB not available, keeping 64 MB\n");
+    EXPECT_EQ(engine->shared.tt.entryCount, 64u << 16);
+    EXPECT_TRUE(holds(0x1234567));
 }
 
 TEST_F(Options, OnlyTheOptionSetActs) {
