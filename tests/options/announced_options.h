@@ -9,6 +9,7 @@
 inline const std::string AnnouncedOptions =
     "option name Hash type spin default 16 min 8 max " + std::to_string(MaxHashMegabytes) + "\n"
     "option name Clear Hash type button \n"
+    "option name Threads type spin default 1 min 1 max 256\n"
     "option name MultiPV type spin default 1 min 1 max 16\n"
     "option name Ponder type check default false \n"
     "option name Rate of play type combo default normal var slow var normal var fast\n"
