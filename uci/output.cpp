@@ -16,7 +16,9 @@ namespace {
 
 bool reportsProgress(const SearchWorker& worker) {
     const Protocol* protocol = worker.shared->protocol;
-    return protocol && !protocol->quitting && worker.iteration > 2 && worker.index == 0;
+    // The index first: a helper never reads the protocol, which the main
+    // thread changes during the search.
+    return worker.index == 0 && protocol && !protocol->quitting && worker.iteration > 2;
 }
 
 int32_t sinceStart(const SearchWorker& worker) {
