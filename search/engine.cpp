@@ -4,9 +4,8 @@
 #include <new>
 
 #include "board/bitboard.h"
-#include "eval/material.h"
-#include "eval/params.h"
 #include "eval/pawns.h"
+#include "eval/tables.h"
 #include "search/stack.h"
 
 SearchWorker* createWorker(SearchShared& shared) {
@@ -19,7 +18,7 @@ SearchWorker* createWorker(SearchShared& shared) {
     }
     worker->easyMove = MoveNone;
     worker->history = HistoryTables();
-    worker->pawnCache = &pawnCache;
+    clearPawnCache(worker->pawnCache);
     worker->stack = new SearchStack();
     initSearchStack(*worker->stack);
     return worker;
@@ -35,18 +34,15 @@ Engine* createEngine() {
     SearchShared& shared = engine->shared;
     shared.settings = DefaultSettings;
     shared.tt.resize(shared.settings.hashMegabytes);
-    shared.params = new EvalParams();
-    shared.params->valueCursor = 0;
     engine->worker = createWorker(shared);
-    loadParameterFile(*shared.params);
+    EvalTables* tables = new EvalTables();
+    loadEvalTables(*tables);
+    shared.tables = tables;
     return engine;
 }
 
 Engine* startEngine() {
     Engine* engine = createEngine();
     initTables();
-    buildMaterialTable();
-    buildStormTable(pawnCache, *engine->shared.params);
-    buildShelterTable(pawnCache, *engine->shared.params);
     return engine;
 }

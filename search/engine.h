@@ -11,11 +11,11 @@ struct Engine {
 };
 
 // Builds the engine as start-up needs it: settings at their defaults, a
-// table of the default size, the weights loaded from "Parameters.txt", one
-// worker.
+// table of the default size, the evaluation tables loaded from
+// "Parameters.txt", one worker.
 Engine* createEngine();
 
 // The whole start-up of the engine and the process-wide tables, in order:
-// the engine (which loads the weights), the board tables, the material
-// table, then the storm and shelter tables from the loaded weights.
+// the engine (which loads the weights and builds the evaluation tables),
+// then the board tables.
 Engine* startEngine();

@@ -8,7 +8,6 @@
 
 #include <new>
 
-#include "eval/pawns.h"
 #include "platform/threads.h"
 #include "search/engine.h"
 #include "search/search.h"
@@ -70,33 +69,17 @@ void helperLoop(void* context) {
     unlockSignal(pool.signal);
 }
 
-void freeHelperWorker(SearchWorker* worker) {
-    delete worker->pawnCache;
-    destroyWorker(worker);
-}
-
-// A worker of its own with a copy of the engine's pawn cache (its shelter
-// and storm tables built from the loaded weights); null without memory.
-SearchWorker* newHelperWorker(SearchShared& shared, int index) {
-    PawnCache* cache = new (std::nothrow) PawnCache(pawnCache);
-    if (!cache) return nullptr;
-    SearchWorker* worker = createWorker(shared);
-    worker->index = index;
-    worker->pawnCache = cache;
-    return worker;
-}
-
 bool addHelper(HelperPool& pool, SearchShared& shared) {
     HelperSlot& slot = pool.slots[pool.count];
-    SearchWorker* worker = newHelperWorker(shared, pool.count + 1);
-    if (!worker) return false;
+    SearchWorker* worker = createWorker(shared);  // with a pawn cache of its own
+    worker->index = pool.count + 1;
     slot.pool = &pool;
     slot.worker = worker;
     slot.seenJob = pool.job;  // only jobs from now on
     slot.leave = false;
     slot.thread = startThread(helperLoop, &slot);
     if (!slot.thread) {
-        freeHelperWorker(worker);
+        destroyWorker(worker);
         return false;
     }
     ++pool.count;
@@ -110,7 +93,7 @@ void removeHelper(HelperPool& pool) {
     wakeAll(pool.signal);
     unlockSignal(pool.signal);
     joinThread(slot.thread);
-    freeHelperWorker(slot.worker);
+    destroyWorker(slot.worker);
     --pool.count;
 }
 

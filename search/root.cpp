@@ -53,7 +53,7 @@ bool runIteration(SearchWorker& worker, MoveList& rootMoves) {
         Move m = rootMoves.moves[j];
         UndoRecord undo;
         makeMove(pos, m, undo);
-        child.staticEval = evaluate(pos, *shared.params, *worker.pawnCache, -ScoreInfinite, ScoreInfinite);
+        child.staticEval = evaluate(pos, *shared.tables, worker.pawnCache, -ScoreInfinite, ScoreInfinite);
         printCurrMove(worker, m, int(j) + 1);
         worker.zeroWindow = 0;
         worker.researching = 0;
@@ -141,6 +141,7 @@ void rootSearch(SearchWorker& worker, const Position& rootPosition, const GoPara
     finishHelpers(shared);
     uint32_t now = tickCount();
     worker.pos = rootPosition;
+    usePieceSquareTable(worker.pos, &shared.tables->pst);
     const Position& pos = worker.pos;
     shared.limits.searchStartTick = worker.lastTick = worker.lastReportTick = now;
     worker.history = HistoryTables();

@@ -10,7 +10,7 @@
 // window is the parent's (alpha, beta) seen from the child, widened by 200.
 inline void evaluateChild(SearchWorker& worker, PlyRecord& child, int alpha, int beta) {
     auto clamp16 = [](int v) { return v < -32768 ? -32768 : v > 32767 ? 32767 : v; };
-    child.staticEval = evaluate(worker.pos, *worker.shared->params, *worker.pawnCache, clamp16(-beta - 200),
+    child.staticEval = evaluate(worker.pos, *worker.shared->tables, worker.pawnCache, clamp16(-beta - 200),
                                 clamp16(200 - alpha));
 }
 
@@ -24,9 +24,10 @@ struct GoParams {
     bool ponder, infinite;
 };
 
-// Searches pos (copied into the worker) and leaves the reply's line in ply
-// record 0 of the worker's stack. With helper threads (search/helpers.h)
-// they search beside it until finishHelpers is called.
+// Searches pos, copied into the worker (where it sums the tables'
+// piece-square table: a position from setFromFen sums none), and leaves the
+// reply's line in ply record 0 of the worker's stack. With helper threads
+// (search/helpers.h) they search beside it until finishHelpers is called.
 void rootSearch(SearchWorker& worker, const Position& pos, const GoParams& go, MoveList& rootMoves);
 void storeRootPv(SearchWorker& worker);
 // Iterations 1 to last over the root moves, on the worker's position;

@@ -8,7 +8,7 @@
 #include <atomic>
 #include <cstdint>
 
-#include "eval/params.h"
+#include "eval/tables.h"
 #include "search/tt.h"
 
 // Which rules end the search: the clock plan (timed) or only the fixed
@@ -74,7 +74,7 @@ struct HelperPool;   // the helper threads of search/helpers.h
 
 struct SearchShared {
     TranspositionTable tt;
-    EvalParams* params = nullptr;
+    const EvalTables* tables = nullptr;  // the weights and all that follows from them, read only
     SearchSettings settings;
     SearchLimits limits{};
     // Set by the limit checks or by "stop" (or "quit") read during the

@@ -30,7 +30,9 @@ constexpr uint64_t ClearSliceBytes = uint64_t(256) << 20;
 
 // k = floor(log2(megabytes)) after clamping to the allowed sizes.
 int tableMegabytes(int requested) {
-    int mb = requested < MinHashMegabytes ? MinHashMegabytes : requested > MaxHashMegabytes ? MaxHashMegabytes : requested;
+    int mb = requested < TranspositionMinMegabytes   ? TranspositionMinMegabytes
+             : requested > TranspositionMaxMegabytes ? TranspositionMaxMegabytes
+                                                     : requested;
     int power = 1;
     while (power * 2 <= mb) power *= 2;
     return power;
@@ -91,7 +93,7 @@ int TranspositionTable::resize(int megabytes) {
         return current;
     }
     // No table to keep: smaller sizes, then the reserve.
-    while (!memory && obtained > MinHashMegabytes) {
+    while (!memory && obtained > TranspositionMinMegabytes) {
         obtained /= 2;
         memory = allocateEntries(obtained);
     }

@@ -12,11 +12,6 @@
 
 #include "board/move.h"
 
-// The sizes a table may have, in megabytes (the Hash option's range): the
-// largest is what a 32-bit address space can still hold, on 32-bit builds.
-constexpr int MinHashMegabytes = 8;
-constexpr int MaxHashMegabytes = sizeof(void*) >= 8 ? 65536 : 2048;
-
 enum BoundType : int { BoundNone = 0, BoundLower = 1, BoundExact = 2, BoundUpper = 3 };
 
 // The data word: the move-and-bound word in bits 0-31, then score, depth and
@@ -62,6 +57,10 @@ struct TranspositionHit {
     float depth;
 };
 
+// Smallest and largest "Hash" value; the largest is what a 32-bit address
+// space can still hold, on 32-bit builds.
+constexpr int TranspositionMinMegabytes = 8;
+constexpr int TranspositionMaxMegabytes = sizeof(void*) >= 8 ? 65536 : 2048;
 // Threads that store into one table, each with its own used-entry counter.
 constexpr int TranspositionCounterSlots = 256;
 

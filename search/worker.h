@@ -31,7 +31,7 @@ struct SearchWorker {
     Position pos;  // the root position, made and unmade on by the search
     SearchStack* stack;
     HistoryTables history;
-    PawnCache* pawnCache;
+    PawnCache pawnCache;
     MultiPvTable multiPvTable;
     uint64_t nodeCount;
     // A helper's node count as the main thread may read it, brought up to

@@ -89,7 +89,7 @@ void applyValue(Engine& engine, const UciOption& option, int32_t number, const c
 // Each default is the one the settings start with, so that a search before
 // the first "uci" runs as one after it.
 const UciOption UciOptions[] = {
-    spin("Hash", DefaultSettings.hashMegabytes, MinHashMegabytes, MaxHashMegabytes, applyHash),
+    spin("Hash", DefaultSettings.hashMegabytes, TranspositionMinMegabytes, TranspositionMaxMegabytes, applyHash),
     button("Clear Hash", applyClearHash),
     spin("Threads", DefaultSettings.threads, 1, MaxSearchThreads, applyThreads),
     spin("MultiPV", DefaultSettings.multiPv, 1, MaxMultiPv, applyMultiPv),

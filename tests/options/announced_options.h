@@ -6,8 +6,9 @@
 
 #include "search/tt.h"
 
+// The Hash maximum depends on the address space of the build.
 inline const std::string AnnouncedOptions =
-    "option name Hash type spin default 16 min 8 max " + std::to_string(MaxHashMegabytes) + "\n"
+    "option name Hash type spin default 16 min 8 max " + std::to_string(TranspositionMaxMegabytes) + "\n"
     "option name Clear Hash type button \n"
     "option name Threads type spin default 1 min 1 max 256\n"
     "option name MultiPV type spin default 1 min 1 max 16\n"

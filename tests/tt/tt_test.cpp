@@ -109,7 +109,7 @@ TEST(TranspositionSizing, KeepsTheTableOrFallsBackWhenMemoryIsShort) {
             std::string said;
         } cases[] = {
             {64, "info string hash table 64 MB not available, keeping 32 MB\n"},
-            {INT_MAX, "info string hash table " + std::to_string(MaxHashMegabytes) +
+            {INT_MAX, "info string hash table " + std::to_string(TranspositionMaxMegabytes) +
                           " MB not available, keeping 32 MB\n"},
         };
         for (const Case& c : cases) {
