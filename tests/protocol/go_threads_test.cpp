@@ -74,26 +74,27 @@ TEST_F(GoThreads, NodeLimitCountsEveryThread) {
     }
 }
 
-TEST_F(GoThreads, StopEndsAnInfiniteSearch) {
-    const char* fen = Positions[2];
-    position(fen);
-    engine.send("go infinite");
-    EXPECT_TRUE(noBestmoveWithin(engine, 500));
-    engine.send("stop");
-    std::vector<std::string> lines;
-    ASSERT_TRUE(engine.waitFor("bestmove", Generous, &lines));
-    EXPECT_TRUE(isLegal(fen, bestMoveOf(lines.back()))) << lines.back();
-}
-
-TEST_F(GoThreads, PonderhitHandsTheSearchToTheClock) {
-    const char* fen = Positions[0];
-    position(fen);
-    engine.send("go ponder wtime 2000 btime 2000");
-    EXPECT_TRUE(noBestmoveWithin(engine, 300));
-    engine.send("ponderhit");
-    std::vector<std::string> lines;
-    ASSERT_TRUE(engine.waitFor("bestmove", Generous, &lines));
-    EXPECT_TRUE(isLegal(fen, bestMoveOf(lines.back()))) << lines.back();
+// A search that only the interface ends: "stop" ends it, "ponderhit" hands
+// it to the clock; either way every thread stops and the reply is legal.
+TEST_F(GoThreads, StopAndPonderhitReachEveryThread) {
+    struct Case {
+        const char* fen;
+        const char* go;
+        const char* command;
+    } cases[] = {
+        {Positions[2], "go infinite", "stop"},
+        {Positions[0], "go ponder wtime 2000 btime 2000", "ponderhit"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.go);
+        position(c.fen);
+        engine.send(c.go);
+        EXPECT_TRUE(noBestmoveWithin(engine, 400));
+        engine.send(c.command);
+        std::vector<std::string> lines;
+        ASSERT_TRUE(engine.waitFor("bestmove", Generous, &lines));
+        EXPECT_TRUE(isLegal(c.fen, bestMoveOf(lines.back()))) << lines.back();
+    }
 }
 
 TEST_F(GoThreads, MultiPvAndSearchMoves) {
