@@ -151,7 +151,8 @@ uint64_t searchedNodes(const SearchWorker& worker) {
     uint64_t nodes = worker.nodeCount;
     const HelperPool* pool = worker.shared->helpers;
     if (worker.index != 0 || !pool) return nodes;
-    for (int i = 0; i < pool->count; ++i) nodes += pool->slots[i].worker->publishedNodes.load(std::memory_order_relaxed);
+    for (int i = 0; i < pool->count; ++i)
+        nodes += pool->slots[i].worker->publishedNodes.load(std::memory_order_relaxed);
     return nodes;
 }
 

@@ -31,7 +31,8 @@ void applyThreads(Engine& engine, const OptionValue& value) {
     SearchShared& shared = engine.shared;
     shared.settings.threads = value.number;
     const int started = setSearchThreads(shared, value.number);
-    if (started != value.number) printf("info string %d threads available, searching with %d\n", value.number, started);
+    if (started != value.number)
+        printf("info string %d of %d threads started\n", started, value.number);
 }
 
 void applyMultiPv(Engine& engine, const OptionValue& value) { engine.shared.settings.multiPv = value.number; }
