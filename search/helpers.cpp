@@ -32,6 +32,8 @@ struct HelperPool {
     int32_t last;
 };
 
+int HelperStartLimit = 0;
+
 namespace {
 
 // A helper's search, on its own copy of the root and of the move list.
@@ -70,6 +72,7 @@ void helperLoop(void* context) {
 }
 
 bool addHelper(HelperPool& pool, SearchShared& shared) {
+    if (HelperStartLimit > 0 && pool.count >= HelperStartLimit) return false;
     HelperSlot& slot = pool.slots[pool.count];
     SearchWorker* worker = createWorker(shared);  // with a pawn cache of its own
     worker->index = pool.count + 1;

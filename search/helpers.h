@@ -19,6 +19,9 @@ constexpr int MaxSearchThreads = TranspositionCounterSlots;
 // Called while no search runs. Fewer than asked for when the system
 // refuses threads or memory.
 int setSearchThreads(SearchShared& shared, int threads);
+// Helpers beyond which a start is treated as refused (0: no limit). Lets
+// tests exercise the refusal.
+extern int HelperStartLimit;
 // The number of threads a search uses now (1 without helpers).
 int searchThreads(const SearchShared& shared);
 

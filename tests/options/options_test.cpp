@@ -175,6 +175,17 @@ TEST_F(Options, ThreadsStartAndEndWithTheOption) {
     EXPECT_EQ(engine->shared.helpers, nullptr);
 }
 
+// Threads the system refuses are named, and the search uses those it got.
+TEST_F(Options, ThreadsRefusedAreNamed) {
+    HelperStartLimit = 2;
+    testing::internal::CaptureStdout();
+    setOption(*engine, "Threads", "5");
+    const std::string said = testing::internal::GetCapturedStdout();
+    HelperStartLimit = 0;
+    EXPECT_EQ(said, "info string 3 of 5 threads started\n");
+    EXPECT_EQ(searchThreads(engine->shared), 3);
+}
+
 TEST_F(Options, NamesMatchRegardlessOfCaseAndPadding) {
     struct Case {
         const char* name;
