@@ -23,6 +23,7 @@ Engine* createEngine() {
     engine->limits.depthLimit = 0;
     engine->multiPv = 1;
     engine->rateOfPlay = 1;
+    engine->moveOverhead = 100;
     engine->easyMove = MoveNone;
     engine->settings = EngineSettings();
     engine->history = HistoryTables();

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "board/move.h"
+#include "platform/platform.h"
 #include "eval/params.h"
 #include "search/movepick.h"
 #include "search/score.h"
@@ -69,6 +70,7 @@ struct EngineSettings {
     int32_t hashMegabytes = 16;
     int32_t multiPv = 1;
     int32_t rateOfPlay = 1;
+    int32_t moveOverhead = 100;  // milliseconds taken off each planned time
     uint8_t chess960 = 0;
     uint8_t clearHash = 0;
     uint8_t ponder = 0;
@@ -83,6 +85,7 @@ struct Engine {
     uint32_t rootMoveCount;
     int32_t multiPv;     // search copies of the options
     int32_t rateOfPlay;
+    int32_t moveOverhead;
     SearchLimits limits;
     // root-search state
     uint8_t researching;  // a later root move is re-searched after failing high
@@ -93,6 +96,7 @@ struct Engine {
     int32_t bestMoveChanges[64];
     Move easyMove;
     // clock readings
+    uint32_t (*tickSource)();  // null: the platform's clock (tests drive their own)
     uint32_t lastReportTick;
     uint32_t lastTick;
     uint32_t searchStartTick;
@@ -103,6 +107,12 @@ struct Engine {
     uint8_t quiet;  // tools: no output at all during a search (never set by the protocol)
     uint8_t waitsForStop;  // "go infinite" or "go ponder": only stop, ponderhit or the end of input ends it
 };
+
+// The millisecond clock of the search: every reading of the time plan and
+// of the search output comes from here.
+inline uint32_t engineTicks(const Engine& engine) {
+    return engine.tickSource ? engine.tickSource() : tickCount();
+}
 
 // Builds the engine as start-up needs it: result table reset, settings
 // defaulted, histories zeroed, a 16 MB table, the weights loaded from

@@ -101,7 +101,7 @@ void storeRootPv(Engine& engine, const Position& pos) {
 }
 
 void rootSearch(Engine& engine, Position& pos, const GoParams& go, MoveList& rootMoves) {
-    uint32_t now = tickCount();
+    uint32_t now = engineTicks(engine);
     engine.searchStartTick = engine.lastTick = engine.lastReportTick = now;
     engine.history = HistoryTables();
     engine.tt.newSearch();

@@ -14,7 +14,7 @@ bool recordRootResult(Engine& engine, int score, Move m) {
     if (engine.limits.mode == ModeStopped && engine.rootMoveCount > 1) return false;
     int s = t.slots[k];
     t.nodes[s] = engine.limits.nodeCount;
-    engine.lastTick = tickCount();
+    engine.lastTick = engineTicks(engine);
     t.times[s] = int32_t(engine.lastTick - engine.searchStartTick);
     const PlyRecord& child = engine.stack->ply[1];
     uint32_t childLength = child.pvLength < MaxPly ? child.pvLength : MaxPly - 1;

@@ -34,6 +34,15 @@ int32_t clampInt32(int64_t v) {
 
 int32_t elapsedMs(const Engine& engine) { return int32_t(engine.lastTick - engine.searchStartTick); }
 
+// The overhead of a reply (the pipes, the GUI, a network) taken off a
+// planned time: whole once the time is twice the overhead, half the time
+// below that, so the plan shrinks smoothly with the clock instead of
+// dropping to nothing where the overhead no longer fits.
+double lessOverhead(double value, double overhead) {
+    if (value <= 0) return value;
+    return value - (overhead < value / 2 ? overhead : value / 2);
+}
+
 }  // namespace
 
 void setSearchLimits(Engine& engine, int depth, int nodes, int mate, int movetime, bool ponder,
@@ -57,26 +66,23 @@ void setSearchLimits(Engine& engine, int depth, int nodes, int mate, int movetim
     for (int i = 0; i < 64; ++i) engine.bestMoveChanges[i] = -1;
 }
 
-void allocateTime(Engine& engine, const Position& pos, int wtime, int btime, int winc, int binc,
-                  int movestogo, bool ponder) {
-    int rate = engine.rateOfPlay;
+TimePlan planMoveTime(int rate, int clock, int increment, int movestogo, bool ponder, int overhead) {
     if (rate < 0 || rate > 2) rate = 1;
     double f = RateFactor[rate];
-    double t = pos.sideToMove == White ? wtime : btime;
-    double inc = pos.sideToMove == White ? winc : binc;
+    double t = clock;
+    double inc = increment;
+    double o = overhead > 0 ? overhead : 0;
     double n = movestogo;
     if (n <= 0 || n > 1 / f) n = 1 / f;
     double total = t + (n - 1) * inc;
-    double target = total / n;
-    if (target - 100 > 0) target -= 100;
-    double maximum = total / (8 * f * n + (1 - 8 * f));
-    if (maximum - 100 > 0) maximum -= 100;
-    // 90 % of the clock less a 100 ms reserve. Below about 123 ms that
-    // reserve cannot be kept whole: the cap then stays at 9 % of the clock
-    // (rather than jumping to 90 % once the reserve no longer fits), so that
-    // a clock run down to a few milliseconds survives the overhead of the
-    // moves still to come, with or without an increment.
-    double cap = 0.9 * t - 100;
+    double target = lessOverhead(total / n, o);
+    double maximum = lessOverhead(total / (8 * f * n + (1 - 8 * f)), o);
+    // 90 % of the clock less the overhead. Where the overhead cannot be kept
+    // whole the cap stays at 9 % of the clock (rather than jumping to 90 %
+    // once it no longer fits), so that a clock run down to a few
+    // milliseconds survives the overhead of the moves still to come, with
+    // or without an increment.
+    double cap = 0.9 * t - o;
     if (cap < 0.09 * t) cap = 0.09 * t;
     if (ponder) target *= 1.3;
     if (target > cap) target = cap;
@@ -91,6 +97,16 @@ void allocateTime(Engine& engine, const Position& pos, int wtime, int btime, int
         if (maximum > share) maximum = share;
     }
     if (target > maximum) target = maximum;
+    return {toInt32(target), toInt32(maximum), toInt32(cap)};
+}
+
+void allocateTime(Engine& engine, const Position& pos, int wtime, int btime, int winc, int binc,
+                  int movestogo, bool ponder) {
+    bool white = pos.sideToMove == White;
+    TimePlan plan = planMoveTime(engine.rateOfPlay, white ? wtime : btime, white ? winc : binc,
+                                 movestogo, ponder, engine.moveOverhead);
+    // Whole milliseconds: below a whole bound exactly when the real value is.
+    int32_t maximum = plan.maximum;
     if (maximum < 800) engine.limits.pollCountdown /= 2;
     if (maximum < 400) engine.limits.pollCountdown /= 2;
     // With so little time the clock must be looked at every 1000 nodes, not
@@ -106,13 +122,13 @@ void allocateTime(Engine& engine, const Position& pos, int wtime, int btime, int
         if (l.pollCountdown > 300) l.pollCountdown = 300;
         if (l.pollInterval > 300) l.pollInterval = 300;
     }
-    engine.limits.targetTime = toInt32(target);
-    engine.limits.maximumTime = toInt32(maximum);
+    engine.limits.targetTime = plan.target;
+    engine.limits.maximumTime = plan.maximum;
 }
 
 void checkLimits(Engine& engine) {
     SearchLimits& l = engine.limits;
-    engine.lastTick = tickCount();
+    engine.lastTick = engineTicks(engine);
     int32_t elapsed = elapsedMs(engine);
     periodicReport(engine);
     // The hard limits end any iteration, the first included: a first
@@ -150,10 +166,10 @@ bool endOfIterationStop(Engine& engine) {
     if (l.mode != ModeTimed || l.iteration <= 3) return false;
     if (engine.mateIterations > 6) return true;
     if (engine.rootMoveCount == 1) return true;
-    engine.lastTick = tickCount();
+    engine.lastTick = engineTicks(engine);
     if (int64_t(elapsedMs(engine)) > (int64_t(l.targetTime) + l.extraTime) * 60 / 100) return true;
     if (engine.easyMove != MoveNone) {
-        engine.lastTick = tickCount();
+        engine.lastTick = engineTicks(engine);
         if (int64_t(elapsedMs(engine)) > int64_t(l.targetTime) * 10 / 100) return true;
     }
     return false;

@@ -12,6 +12,8 @@
 
 namespace {
 
+constexpr int32_t MaxMoveOverhead = 5000;
+
 const char* const OptionTypeNames[5] = {"button", "check", "combo", "spin", "string"};
 
 // Bounded copy: at most 127 characters, always terminated.
@@ -68,14 +70,17 @@ void spinRangeText(int minimum, int maximum, char* out) {
 void announceOptions(UciOptionTable& table) {
     char hashRange[256];
     char multiPvRange[256];
+    char overheadRange[256];
     spinRangeText(8, 256, hashRange);
     spinRangeText(1, 16, multiPvRange);
+    spinRangeText(0, MaxMoveOverhead, overheadRange);
     table.count = 0;
     addRow(table, "Hash", OptionSpin, "16", hashRange, true);
     addRow(table, "Clear Hash", OptionButton, "false", "", true);
     addRow(table, "MultiPV", OptionSpin, "1", multiPvRange, true);
     addRow(table, "Ponder", OptionCheck, "false", "", true);
     addRow(table, "Rate of play", OptionCombo, "normal", "var slow var normal var fast", true);
+    addRow(table, "Move Overhead", OptionSpin, "100", overheadRange, true);
     addRow(table, "UCI_Chess960", OptionCheck, "false", "", false);
     addRow(table, "UCI_ShowCurrLine", OptionCheck, "false", "", true);
     addRow(table, "UCI_EngineAbout", OptionString, "Tovrik by Tarvish Lemuan", "", true);
@@ -139,10 +144,15 @@ void applyOptions(UciOptionTable& table, Engine& engine) {
         if (strstr(rate, "fast")) settings.rateOfPlay = 2;
     }
 
+    if (const char* overhead = optionValue(table, "Move Overhead"))
+        settings.moveOverhead = readDecimal(overhead);
+
     // The result table has 16 places: the search copy must stay within them.
     int32_t lines = settings.multiPv;
     engine.multiPv = lines < 1 ? 1 : lines > MaxMultiPv ? MaxMultiPv : lines;
     engine.rateOfPlay = settings.rateOfPlay;
+    int32_t overhead = settings.moveOverhead;
+    engine.moveOverhead = overhead < 0 ? 0 : overhead > MaxMoveOverhead ? MaxMoveOverhead : overhead;
 }
 
 void engineVersion(const char* buildDate, char* out) {

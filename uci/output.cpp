@@ -46,7 +46,7 @@ void printIterationStart(Engine& engine) {
     if (!engine.outputEnabled) return;
     printf("info depth %d\n", engine.limits.iteration);
     printf("info seldepth %d\n", engine.seldepth);
-    engine.lastTick = tickCount();
+    engine.lastTick = engineTicks(engine);
     printf("info time %d\n", int32_t(engine.lastTick - engine.searchStartTick));
 }
 

@@ -16,6 +16,7 @@ const char* const AnnouncedOptions =
     "option name MultiPV type spin default 1 min 1 max 16\n"
     "option name Ponder type check default false \n"
     "option name Rate of play type combo default normal var slow var normal var fast\n"
+    "option name Move Overhead type spin default 100 min 0 max 5000\n"
     "option name UCI_ShowCurrLine type check default false \n"
     "option name UCI_EngineAbout type string default Tovrik by Tarvish Lemuan \n";
 
@@ -48,9 +49,9 @@ struct Options : ::testing::Test {
     }
 };
 
-TEST_F(Options, AnnouncesSevenLinesAndHoldsEightRows) {
+TEST_F(Options, AnnouncesEightLinesAndHoldsNineRows) {
     EXPECT_EQ(uci(), AnnouncedOptions);
-    ASSERT_EQ(table->count, 8);
+    ASSERT_EQ(table->count, 9);
     const UciOption* chess960 = findOption(*table, "UCI_Chess960");
     ASSERT_NE(chess960, nullptr);
     EXPECT_EQ(chess960->settable, 0);
@@ -119,6 +120,23 @@ TEST_F(Options, RateOfPlayFromTheWordsInTheValue) {
     }
 }
 
+TEST_F(Options, MoveOverheadSearchCopyStaysWithinItsRange) {
+    uci();
+    EXPECT_EQ(engine->moveOverhead, 100);
+    struct Case {
+        const char* value;
+        int32_t setting;
+        int32_t searchCopy;
+    } cases[] = {{"0", 0, 0},     {"250", 250, 250}, {"5000", 5000, 5000}, {"5001", 5001, 5000},
+                 {"-1", -1, 0},   {"junk", 0, 0},    {" 30", 30, 30},      {"99999999999", 2147483647, 5000}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.value);
+        set("Move Overhead", c.value);
+        EXPECT_EQ(engine->settings.moveOverhead, c.setting);
+        EXPECT_EQ(engine->moveOverhead, c.searchCopy);
+    }
+}
+
 TEST_F(Options, NamesMatchRegardlessOfCaseAndOnlySettableRowsChange) {
     uci();
     struct Case {
@@ -172,7 +190,7 @@ TEST_F(Options, LongValueIsCutAt127Characters) {
     EXPECT_EQ(std::string(value("UCI_EngineAbout")), longText.substr(0, 127));
     std::string longName(300, 'H');
     set(longName.c_str(), "1");  // matches nothing, overflows nothing
-    EXPECT_EQ(table->count, 8);
+    EXPECT_EQ(table->count, 9);
 }
 
 TEST_F(Options, FlagsFromTheFirstLetter) {
@@ -222,11 +240,13 @@ TEST_F(Options, SecondUciRestoresTheDefaults) {
     set("Hash", "100");
     set("MultiPV", "4");
     set("Rate of play", "fast");
+    set("Move Overhead", "0");
     EXPECT_EQ(uci(), AnnouncedOptions);
     EXPECT_EQ(engine->tt.entryCount, 16u << 16);
     EXPECT_EQ(engine->settings.hashMegabytes, 16);
     EXPECT_EQ(engine->multiPv, 1);
     EXPECT_EQ(engine->rateOfPlay, 1);
+    EXPECT_EQ(engine->moveOverhead, 100);
     EXPECT_STREQ(value("Hash"), "16");
 }
 
