@@ -5,8 +5,8 @@
 #include <cstdint>
 
 #include "board/move.h"
-#include "platform/platform.h"
 #include "eval/params.h"
+#include "platform/platform.h"
 #include "search/movepick.h"
 #include "search/score.h"
 #include "search/stack.h"
