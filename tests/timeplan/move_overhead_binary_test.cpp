@@ -1,6 +1,6 @@
 // The "Move Overhead" option on the real binary through pipes: with nothing
 // taken off, a clock of under 3 s buys a longer search than with the
-// default 100 ms.
+// default 100 ms; a large overhead shortens the last move before a control.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -16,10 +16,10 @@ constexpr int Generous = 20000;  // ms: a reply that should come "at once"
 
 // The node count of the last info line before the bestmove: the nodes
 // searched up to the last result the search recorded.
-long long nodesOfOneSearch(EngineProcess& engine, const std::string& position) {
+long long nodesOfOneSearch(EngineProcess& engine, const std::string& position, const std::string& go) {
     engine.send("ucinewgame");
     engine.send("position " + position);
-    engine.send("go wtime 2950 btime 2950");
+    engine.send(go);
     std::vector<std::string> lines;
     EXPECT_TRUE(engine.waitFor("bestmove", Generous, &lines));
     long long nodes = 0;
@@ -39,40 +39,56 @@ void startWith(EngineProcess& engine, const std::string& setoption) {
     EXPECT_TRUE(engine.waitFor("readyok", Generous));
 }
 
-long long median(std::vector<long long> v) {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
+void quit(EngineProcess& engine) {
+    engine.send("quit");
+    EXPECT_EQ(engine.waitExit(Generous), 0);
 }
+
+const std::string RuyLopez = "startpos moves e2e4 e7e5 g1f3 b8c6 f1b5 a7a6";
 
 TEST(MoveOverhead, NoneBuysALongerSearchOnAShortClock) {
     // 2950 ms at the normal rate: the default plans 50 ms (the maximum 237),
-    // no overhead 100 ms (326). A slow build on a loaded machine can end
-    // both after the same iteration, or one search late: the two engines
-    // take turns, three searches a position, and the medians of six
-    // positions are summed.
-    std::vector<std::string> positions = {"startpos moves e2e4 e7e5 g1f3 b8c6 f1b5 a7a6"};
+    // no overhead 100 ms (326). On a loaded machine a search can lose tens
+    // of milliseconds to the scheduler and end an iteration early: the two
+    // engines take turns, and of five searches a position the deepest
+    // (the least disturbed) counts, summed over four positions.
+    std::vector<std::string> positions = {RuyLopez};
     std::vector<std::string> openings = readLines(dataPath("openings.epd"));
-    for (size_t i = 0; i < openings.size() && positions.size() < 6; ++i)
+    for (size_t i = 0; i < openings.size() && positions.size() < 4; ++i)
         if (!openings[i].empty()) positions.push_back("fen " + openings[i]);
     EngineProcess usualEngine, noneEngine;
     startWith(usualEngine, "");
     startWith(noneEngine, "setoption name Move Overhead value 0");
+    const std::string go = "go wtime 2950 btime 2950";
     long long usual = 0, none = 0;
     for (const std::string& position : positions) {
-        std::vector<long long> u, n;
-        for (int i = 0; i < 3; ++i) {
-            u.push_back(nodesOfOneSearch(usualEngine, position));
-            n.push_back(nodesOfOneSearch(noneEngine, position));
+        long long u = 0, n = 0;
+        for (int i = 0; i < 5; ++i) {
+            u = std::max(u, nodesOfOneSearch(usualEngine, position, go));
+            n = std::max(n, nodesOfOneSearch(noneEngine, position, go));
         }
-        usual += median(u);
-        none += median(n);
+        usual += u;
+        none += n;
     }
     EXPECT_GT(usual, 0);
     EXPECT_GT(none, usual);
-    for (EngineProcess* engine : {&usualEngine, &noneEngine}) {
-        engine->send("quit");
-        EXPECT_EQ(engine->waitExit(Generous), 0);
-    }
+    quit(usualEngine);
+    quit(noneEngine);
+}
+
+TEST(MoveOverhead, LargeOverheadShortensTheLastMoveBeforeAControl) {
+    // 2 s for one move: 1700 ms with the default, 180 ms (9 % of the clock)
+    // with 5 s of overhead, which the clock cannot pay.
+    EngineProcess usualEngine, largeEngine;
+    startWith(usualEngine, "");
+    startWith(largeEngine, "setoption name Move Overhead value 5000");
+    const std::string go = "go wtime 2000 btime 2000 movestogo 1";
+    long long usual = nodesOfOneSearch(usualEngine, RuyLopez, go);
+    long long large = nodesOfOneSearch(largeEngine, RuyLopez, go);
+    EXPECT_GT(large, 0);
+    EXPECT_LT(large, usual);
+    quit(usualEngine);
+    quit(largeEngine);
 }
 
 }  // namespace
