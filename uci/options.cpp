@@ -71,7 +71,7 @@ void announceOptions(UciOptionTable& table) {
     char hashRange[256];
     char multiPvRange[256];
     char overheadRange[256];
-    spinRangeText(8, 256, hashRange);
+    spinRangeText(8, TranspositionMaxMegabytes, hashRange);
     spinRangeText(1, 16, multiPvRange);
     spinRangeText(0, MaxMoveOverhead, overheadRange);
     table.count = 0;
