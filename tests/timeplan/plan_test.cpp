@@ -39,27 +39,29 @@ TEST(TimePlan, AllocationExamples) {
         {1, 2950, 0, false, 100, 50, 237, 2500, 1000},
         {1, 2950, 0, false, 0, 100, 326, 2500, 1000},
     };
-    Engine& e = testEngine();
+    SearchWorker& e = testWorker();
+    SearchSettings& settings = e.shared->settings;
+    const SearchLimits& limits = e.shared->limits;
     Position pos = *newPosition(StartFen);
     for (const Case& c : cases) {
-        e.rateOfPlay = c.rate;
-        e.moveOverhead = c.overhead;
+        settings.rateOfPlay = c.rate;
+        settings.moveOverhead = c.overhead;
         setSearchLimits(e, 0, 0, 0, 0, c.ponder, false);
         allocateTime(e, pos, c.wtime, 999999, 0, 0, c.movestogo, c.ponder);
         std::string what = "wtime " + std::to_string(c.wtime) + " rate " + std::to_string(c.rate) +
                            " movestogo " + std::to_string(c.movestogo) + " overhead " +
                            std::to_string(c.overhead);
-        EXPECT_EQ(e.limits.targetTime, c.target) << what;
-        EXPECT_EQ(e.limits.maximumTime, c.maximum) << what;
-        EXPECT_EQ(e.limits.pollCountdown, c.countdown) << what;
-        EXPECT_EQ(e.limits.pollInterval, c.interval) << what;
+        EXPECT_EQ(limits.targetTime, c.target) << what;
+        EXPECT_EQ(limits.maximumTime, c.maximum) << what;
+        EXPECT_EQ(e.pollCountdown, c.countdown) << what;
+        EXPECT_EQ(limits.pollInterval, c.interval) << what;
     }
-    e.rateOfPlay = 1;
-    e.moveOverhead = 100;
+    settings.rateOfPlay = DefaultSettings.rateOfPlay;
+    settings.moveOverhead = DefaultSettings.moveOverhead;
     // Black's clock is the one read with Black to move.
     Position black = *newPosition("rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq e3 0 1");
     allocateTime(e, black, 0, 60000, 0, 5000, 0, false);
-    EXPECT_EQ(e.limits.targetTime, 6770);  // (60000 + 28.41 * 5000) / 29.41 - 100
+    EXPECT_EQ(limits.targetTime, 6770);  // (60000 + 28.41 * 5000) / 29.41 - 100
 }
 
 // The clocks of the table: every millisecond up to 12 s (both edges where

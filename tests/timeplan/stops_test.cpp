@@ -11,6 +11,7 @@
 
 #include "board/position.h"
 #include "search/engine.h"
+#include "search/worker.h"
 #include "search/search.h"
 #include "search/timeman.h"
 #include "support/test_support.h"
@@ -24,18 +25,18 @@ uint32_t drivenClock() { return drivenNow; }
 // search starts at a tick count near the wrap, where the subtraction of
 // unsigned readings must still give the elapsed time.
 struct DrivenClock {
-    Engine& engine;
-    explicit DrivenClock(Engine& e) : engine(e) {
+    SearchWorker& worker;
+    explicit DrivenClock(SearchWorker& w) : worker(w) {
         drivenNow = 0xFFFFFF00u;
-        engine.tickSource = drivenClock;
-        engine.searchStartTick = engine.lastTick = drivenNow;
+        worker.shared->tickSource = drivenClock;
+        worker.shared->limits.searchStartTick = worker.lastTick = drivenNow;
     }
-    ~DrivenClock() { engine.tickSource = nullptr; }
-    void elapse(uint32_t ms) { drivenNow = engine.searchStartTick + ms; }
+    ~DrivenClock() { worker.shared->tickSource = nullptr; }
+    void elapse(uint32_t ms) { drivenNow = worker.shared->limits.searchStartTick + ms; }
 };
 
 TEST(TimePlan, FixedLimitsAndMode) {
-    Engine& e = testEngine();
+    SearchWorker& e = testWorker();
     struct Case {
         int depth, nodes, mate, movetime;
         bool ponder, infinite;
@@ -52,89 +53,93 @@ TEST(TimePlan, FixedLimitsAndMode) {
         {0, 0, INT32_MAX, 0, false, false, INT32_MAX, 10000, ModeUntimed},
     };
     for (const Case& c : cases) {
+        requestStop(*e.shared);  // left over from the search before
         setSearchLimits(e, c.depth, c.nodes, c.mate, c.movetime, c.ponder, c.infinite);
-        EXPECT_EQ(e.limits.depthLimit, c.depthLimit);
-        EXPECT_EQ(e.limits.pollInterval, c.interval);
-        EXPECT_EQ(e.limits.pollCountdown, c.interval);
-        EXPECT_EQ(e.limits.mode, c.mode);
+        EXPECT_EQ(e.shared->limits.depthLimit, c.depthLimit);
+        EXPECT_EQ(e.shared->limits.pollInterval, c.interval);
+        EXPECT_EQ(e.pollCountdown, c.interval);
+        EXPECT_EQ(e.shared->limits.mode, c.mode);
+        EXPECT_FALSE(stopRequested(*e.shared));
     }
 }
 
 TEST(TimePlan, PeriodicCheckStopsAtTheTargetOnlyUnderAZeroWindowTest) {
-    Engine& e = testEngine();
+    SearchWorker& e = testWorker();
+    SearchLimits& limits = e.shared->limits;
     struct Case {
         int mode, iteration, extra, elapsed;
-        bool zeroWindow, researching;
-        int after;
+        bool zeroWindow, researching, stops;
     } cases[] = {
         // target 1000, maximum 5000
-        {ModeTimed, 4, 0, 1000, true, false, ModeStopped},
-        {ModeTimed, 4, 0, 999, true, false, ModeTimed},
-        {ModeTimed, 9, 0, 1000, true, false, ModeStopped},
-        {ModeTimed, 3, 0, 4999, true, false, ModeTimed},  // iterations 1 to 3 run on to the maximum
-        {ModeTimed, 4, 0, 4999, false, false, ModeTimed},  // the first root move of the iteration
-        {ModeTimed, 4, 0, 4999, true, true, ModeTimed},    // a move re-searched after failing high
-        {ModeTimed, 4, 300, 1299, true, false, ModeTimed},  // the extra time of an unstable search
-        {ModeTimed, 4, 300, 1300, true, false, ModeStopped},
-        {ModeTimed, 1, 0, 5000, false, false, ModeStopped},  // the maximum ends any iteration
-        {ModeTimed, 4, 0, 5000, true, true, ModeStopped},
-        {ModeUntimed, 9, 0, 100000, true, false, ModeUntimed},  // only "stop" ends it
+        {ModeTimed, 4, 0, 1000, true, false, true},
+        {ModeTimed, 4, 0, 999, true, false, false},
+        {ModeTimed, 9, 0, 1000, true, false, true},
+        {ModeTimed, 3, 0, 4999, true, false, false},  // iterations 1 to 3 run on to the maximum
+        {ModeTimed, 4, 0, 4999, false, false, false},  // the first root move of the iteration
+        {ModeTimed, 4, 0, 4999, true, true, false},    // a move re-searched after failing high
+        {ModeTimed, 4, 300, 1299, true, false, false},  // the extra time of an unstable search
+        {ModeTimed, 4, 300, 1300, true, false, true},
+        {ModeTimed, 1, 0, 5000, false, false, true},  // the maximum ends any iteration
+        {ModeTimed, 4, 0, 5000, true, true, true},
+        {ModeUntimed, 9, 0, 100000, true, false, false},  // only "stop" ends it
     };
     for (const Case& c : cases) {
         setSearchLimits(e, 0, 0, 0, 0, false, false);
         DrivenClock clock(e);
-        e.limits.targetTime = 1000;
-        e.limits.maximumTime = 5000;
-        e.limits.mode = c.mode;
-        e.limits.iteration = c.iteration;
-        e.limits.extraTime = c.extra;
+        limits.targetTime = 1000;
+        limits.maximumTime = 5000;
+        limits.mode = c.mode;
+        limits.extraTime = c.extra;
+        e.iteration = c.iteration;
         e.zeroWindow = c.zeroWindow;
         e.researching = c.researching;
         clock.elapse(c.elapsed);
         checkLimits(e);
-        EXPECT_EQ(e.limits.mode, c.after) << "iteration " << c.iteration << " elapsed " << c.elapsed
-                                          << " zero window " << c.zeroWindow << " re-search "
-                                          << c.researching;
+        EXPECT_EQ(stopRequested(*e.shared), c.stops)
+            << "iteration " << c.iteration << " elapsed " << c.elapsed << " zero window " << c.zeroWindow
+            << " re-search " << c.researching;
         EXPECT_EQ(e.lastTick, drivenNow);
     }
     e.zeroWindow = e.researching = 0;
+    e.shared->stop = false;
 }
 
 TEST(TimePlan, EndOfIterationDecision) {
-    Engine& e = testEngine();
+    SearchWorker& e = testWorker();
+    SearchLimits& limits = e.shared->limits;
     setSearchLimits(e, 0, 0, 0, 0, false, false);
     DrivenClock clock(e);  // no time passes
-    e.limits.targetTime = 1000;
+    limits.targetTime = 1000;
     e.rootMoveCount = 20;
     e.easyMove = MoveNone;
-    e.limits.iteration = 4;
+    e.iteration = 4;
     e.lastBestScore = 100;
     e.multiPvTable.scores[0] = 63;  // fell by 37
     e.bestMoveChanges[4] = 2;
     EXPECT_FALSE(endOfIterationStop(e));
-    EXPECT_EQ(e.limits.extraTime, 1000 * 2 * 30 / 100 + 1000 * 130 / 100);
+    EXPECT_EQ(limits.extraTime, 1000 * 2 * 30 / 100 + 1000 * 130 / 100);
     EXPECT_EQ(e.lastBestScore, 63);
     e.multiPvTable.scores[0] = 27;  // fell by 36: no penalty
     e.bestMoveChanges[4] = 0;
     EXPECT_FALSE(endOfIterationStop(e));
-    EXPECT_EQ(e.limits.extraTime, 0);
+    EXPECT_EQ(limits.extraTime, 0);
 
     // A single root move ends a timed search after iteration 4, not before.
     e.rootMoveCount = 1;
-    e.limits.iteration = 3;
+    e.iteration = 3;
     EXPECT_FALSE(endOfIterationStop(e));
-    e.limits.iteration = 4;
+    e.iteration = 4;
     EXPECT_TRUE(endOfIterationStop(e));
-    e.limits.mode = ModeUntimed;
+    limits.mode = ModeUntimed;
     EXPECT_FALSE(endOfIterationStop(e));
 
     // Mate scores in iterations 1 to 4 add up past 6.
     setSearchLimits(e, 0, 0, 0, 0, false, false);
     e.rootMoveCount = 20;
-    e.limits.targetTime = 100000;
+    limits.targetTime = 100000;
     e.multiPvTable.scores[0] = 32695;
     for (int it = 1; it <= 4; ++it) {
-        e.limits.iteration = it;
+        e.iteration = it;
         e.bestMoveChanges[it] = 0;
         EXPECT_EQ(endOfIterationStop(e), it == 4) << it;
     }
@@ -142,7 +147,8 @@ TEST(TimePlan, EndOfIterationDecision) {
 }
 
 TEST(TimePlan, EndOfIterationShareOfTheTargetAndTheEasyMove) {
-    Engine& e = testEngine();
+    SearchWorker& e = testWorker();
+    SearchLimits& limits = e.shared->limits;
     Position pos = *newPosition(StartFen);
     Move easy = moveFromText("e2e4", pos);
     struct Case {
@@ -168,9 +174,9 @@ TEST(TimePlan, EndOfIterationShareOfTheTargetAndTheEasyMove) {
     for (const Case& c : cases) {
         setSearchLimits(e, 0, 0, 0, 0, false, false);
         DrivenClock clock(e);
-        e.limits.mode = c.mode;
-        e.limits.targetTime = 1000;
-        e.limits.iteration = c.iteration;
+        limits.mode = c.mode;
+        limits.targetTime = 1000;
+        e.iteration = c.iteration;
         e.rootMoveCount = 20;
         e.multiPvTable.scores[0] = 20;
         e.lastBestScore = 20;
@@ -184,17 +190,19 @@ TEST(TimePlan, EndOfIterationShareOfTheTargetAndTheEasyMove) {
 }
 
 // A clock that advances one millisecond per 100 nodes, read from the one
-// test engine, and what the search was doing at each reading.
+// test worker, and what the search was doing at each reading.
 struct Reading {
-    int mode, iteration, elapsed;
+    bool stopped;
+    int iteration, elapsed;
     bool zeroWindow, researching;
 };
 std::vector<Reading> readings;
 uint32_t nodeClock() {
-    const Engine& e = testEngine();
-    uint32_t now = e.searchStartTick + uint32_t(e.limits.nodeCount / 100);
-    readings.push_back({e.limits.mode, e.limits.iteration, int(now - e.searchStartTick),
-                        e.zeroWindow != 0, e.researching != 0});
+    const SearchWorker& w = testWorker();
+    uint32_t start = w.shared->limits.searchStartTick;
+    uint32_t now = start + uint32_t(w.nodeCount / 100);
+    readings.push_back({stopRequested(*w.shared), w.iteration, int(now - start), w.zeroWindow != 0,
+                        w.researching != 0});
     return now;
 }
 
@@ -202,36 +210,37 @@ TEST(TimePlan, TimedSearchOnANodeClockStopsAtTheTargetUnderAZeroWindowTest) {
     // Clocks from 3 s to 1 min in a middlegame: whenever the periodic check
     // ends the search before its maximum, it is at the target, after
     // iteration 3, while a later root move is under its zero-window test.
-    Engine& e = testEngine();
+    SearchWorker& e = testWorker();
+    const SearchLimits& limits = e.shared->limits;
     Position start = *newPosition("r1bqkb1r/1ppp1ppp/p1n2n2/4p3/B3P3/5N2/PPPP1PPP/RNBQK2R w KQkq - 2 5");
     static MoveList rootMoves;
     int targetStops = 0;
     for (int clock = 3000; clock <= 60000; clock += 3000) {
-        Position pos = start;
-        e.tt.clear();
+        e.shared->tt.clear();
         e.history = HistoryTables();
         initSearchStack(*e.stack);
         rootMoves.count = 0;
         readings.clear();
-        e.tickSource = nodeClock;
+        e.shared->tickSource = nodeClock;
         GoParams go{};
         go.wtime = go.btime = clock;
-        rootSearch(e, pos, go, rootMoves);
-        e.tickSource = nullptr;
+        rootSearch(e, start, go, rootMoves);
+        e.shared->tickSource = nullptr;
         ASSERT_GE(e.stack->ply[0].pvLength, 1u);
-        if (e.limits.mode != ModeStopped) continue;  // ended after an iteration
-        // The last reading while the search was still timed is the check that stopped it.
+        if (!stopRequested(*e.shared)) continue;  // ended after an iteration
+        // The last reading before the stop was asked for is the check that asked.
         const Reading* stop = nullptr;
         for (const Reading& r : readings)
-            if (r.mode == ModeTimed) stop = &r;
+            if (!r.stopped) stop = &r;
         ASSERT_NE(stop, nullptr) << clock;
-        if (stop->elapsed >= e.limits.maximumTime) continue;
+        if (stop->elapsed >= limits.maximumTime) continue;
         ++targetStops;
         EXPECT_GT(stop->iteration, 3) << clock;
         EXPECT_TRUE(stop->zeroWindow) << clock;
         EXPECT_FALSE(stop->researching) << clock;
-        EXPECT_GE(stop->elapsed, e.limits.targetTime) << clock;
+        EXPECT_GE(stop->elapsed, limits.targetTime) << clock;
     }
+    e.shared->stop = false;
     EXPECT_GE(targetStops, 1);
 }
 
