@@ -5,6 +5,7 @@
 #include <cassert>
 
 #include "platform/platform.h"
+#include "search/helpers.h"
 #include "search/search.h"
 
 bool recordRootResult(SearchWorker& worker, int score, Move m) {
@@ -15,8 +16,8 @@ bool recordRootResult(SearchWorker& worker, int score, Move m) {
     if (score <= t.scores[k]) return false;
     if (stopRequested(shared) && worker.rootMoveCount > 1) return false;
     int s = t.slots[k];
-    t.nodes[s] = worker.nodeCount;
-    worker.lastTick = searchTicks(*worker.shared);
+    t.nodes[s] = searchedNodes(worker);
+    worker.lastTick = searchTicks(shared);
     t.times[s] = int32_t(worker.lastTick - shared.limits.searchStartTick);
     const PlyRecord& child = worker.stack->ply[1];
     uint32_t childLength = child.pvLength < MaxPly ? child.pvLength : MaxPly - 1;
