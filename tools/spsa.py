@@ -40,6 +40,7 @@ import queue
 import random
 import re
 import shutil
+import signal
 import subprocess
 import sys
 import threading
@@ -238,6 +239,19 @@ def updated(theta, ak, ck, delta, diff, lo, hi):
 
 # ---------------------------------------------------------------- games
 
+# The match runners playing now, stopped with the tuner (their steps are
+# played again on resume).
+CHILDREN = set()
+CHILDREN_LOCK = threading.Lock()
+
+
+def stop_children(signum, frame):
+    with CHILDREN_LOCK:
+        for proc in CHILDREN:
+            proc.kill()
+    sys.exit(128 + signum)
+
+
 RESULT_RE = re.compile(r"Games: (\d+), Wins: (\d+), Losses: (\d+), Draws: (\d+)")
 
 
@@ -253,7 +267,18 @@ def play_pair(settings, engine, slot, opening):
             "start=%d" % (opening + 1),
             "-rounds", "1", "-repeat", "-concurrency", "1", "-ratinginterval", "0"]
     # fastchess keeps a config.json in its working directory.
-    out = subprocess.run(argv, cwd=slot, capture_output=True, text=True, timeout=1800).stdout
+    proc = subprocess.Popen(argv, cwd=slot, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
+    with CHILDREN_LOCK:
+        CHILDREN.add(proc)
+    try:
+        out = proc.communicate(timeout=1800)[0]
+    except subprocess.TimeoutExpired:
+        proc.kill()
+        proc.communicate()
+        raise RuntimeError("the pair took more than 30 min")
+    finally:
+        with CHILDREN_LOCK:
+            CHILDREN.discard(proc)
     found = RESULT_RE.findall(out)
     if not found or int(found[-1][0]) != 2:
         raise RuntimeError("no result of the pair: " + out[-400:])
@@ -271,7 +296,7 @@ def write_unclamped(tune, path, text, numbers, values, fallbacks):
     """Writes the weights file of values to path. A weight the loader would
     clamp there (a curve already at its bound that a step pushes past it)
     takes its numbers from the first of the fallback vectors that it has not
-    tried yet; returns the values written."""
+    tried yet; returns the values written and the names of those weights."""
     values = list(values)
     tried = {}
     while True:
@@ -279,7 +304,7 @@ def write_unclamped(tune, path, text, numbers, values, fallbacks):
             fh.write(rewrite(text, numbers, values).encode("latin-1"))
         name = clamped(tune, path)
         if name is None:
-            return values
+            return values, set(tried)
         level = tried.get(name, 0)
         if level >= len(fallbacks):
             raise RuntimeError("the loader clamps %s in every fallback" % name)
@@ -330,6 +355,8 @@ def log(path, line):
 
 
 def run(args):
+    signal.signal(signal.SIGTERM, stop_children)
+    signal.signal(signal.SIGINT, stop_children)
     workdir = os.path.abspath(args.workdir)
     os.makedirs(workdir, exist_ok=True)
     state_path = os.path.join(workdir, "state.json")
@@ -365,7 +392,6 @@ def run(args):
     with open(state["settings"]["openings"]) as fh:
         opening_count = sum(1 for line in fh if line.strip())
     settings = state["settings"]
-    lock = threading.Lock()
     results = queue.Queue()
     slots = queue.Queue()
     for j in range(state["jobs"]):
@@ -414,9 +440,8 @@ def run(args):
             threading.Thread(target=play, args=(k, list(state["theta"])), daemon=True).start()
             running += 1
 
-    with lock:
-        launch()
-        save_json(state_path, state)
+    launch()
+    save_json(state_path, state)
     steps_log = os.path.join(workdir, "steps.log")
     while running:
         k, delta, wdl, error = results.get()
@@ -440,9 +465,10 @@ def run(args):
         new = updated(state["theta"], ak, ck, delta, w - l, state["lo"], state["hi"])
         if state["stage"] == "numbers" and w != l:
             # A weight that the move would push past the loader's bound keeps its numbers.
-            kept = write_unclamped(tune, os.path.join(workdir, "candidate.txt"), text, numbers,
-                                   raw_values(state, numbers, new), [raw_values(state, numbers, state["theta"])])
-            new = [kept[i] for i in state["index"]]
+            _, kept = write_unclamped(tune, os.path.join(workdir, "candidate.txt"), text, numbers,
+                                      raw_values(state, numbers, new), [raw_values(state, numbers, state["theta"])])
+            new = [old if weight_name(name) in kept else v
+                   for name, old, v in zip(state["names"], state["theta"], new)]
         state["theta"] = new
         state["in_flight"].remove(k)
         state["done"] += 1

@@ -21,7 +21,9 @@
 //               index, span in the text, kind, bounds, step, value, label
 //   tovrik-tune --clamped WEIGHTS...   the first weight the loader would clamp
 //
-// --describe and --clamped serve the game-driven tuner (tools/spsa.py).
+// --describe and --clamped serve the game-driven tuner (tools/spsa.py), so
+// that the bounds and the loader's clamp stay defined here only.
+//
 // DATA lines are "FEN | RESULT" with RESULT 1, 0.5 or 0 for White (as
 // tovrik-selfplay --record writes them), optionally followed by " | CP", the
 // teacher's score in centipawns for White. --blend B fits B times the result

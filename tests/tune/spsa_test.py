@@ -63,8 +63,9 @@ class Writer(unittest.TestCase):
         values = [v * 1.2 for v in base]
         with tempfile.TemporaryDirectory() as d:
             path = os.path.join(d, "Parameters.txt")
-            written = spsa.write_unclamped(TUNE, path, text, numbers, values, [base])
+            written, kept = spsa.write_unclamped(TUNE, path, text, numbers, values, [base])
             self.assertIsNone(spsa.clamped(TUNE, path))
+        self.assertEqual(kept, {"NON_PAWN_DEFENDER_VALUE"})
         for i, n in enumerate(numbers):
             expected = base[i] if n["label"].startswith("NON_PAWN_DEFENDER_VALUE") else values[i]
             self.assertEqual(written[i], expected, n["label"])
