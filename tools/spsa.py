@@ -96,6 +96,11 @@ GROUPS = [
     ("endgame_king", ["NON_PAWN_DEFENDER_VALUE.0", "NON_PAWN_DEFENDER_VALUE.2", "EG_KING_ZONE_PENALTY"]),
 ]
 GLOBAL = "global"
+# The numbers a stage-2 progress line shows unless --watch names others: one
+# or two of each kind of term.
+WATCH = ["PIECE_ATT_WEIGHT.0", "KNIGHT_ATT_WEIGHT_BS", "CENTRAL_SHELTER.0", "MAX_SHELTER_VALUE",
+         "EG_UNSTOPPABLE_PASSED_PAWN", "EG_PASSED_PAWN_WO_OUR_BLOCKER", "OP_ROOK_MOB_1.0", "EG_ROOK_MOB_1.0",
+         "PawnOpening.0", "KingOpening.0", "OP_ROOK_OPEN_FILE", "EG_DOUBLED_PAWN_PENALTY"]
 FACTOR_C, FACTOR_LO, FACTOR_HI = 0.15, 0.25, 2.5
 # Kinds of raw number that never move: exponents stay out of the factors,
 # and a whole exponent ("W") out of everything.
@@ -339,7 +344,7 @@ def new_state(args, workdir):
                 "tc": args.tc, "fastchess": args.fastchess, "openings": os.path.abspath(args.openings)}
     state = {"stage": args.stage, "seed": args.seed, "settings": settings, "steps": steps,
              "jobs": args.jobs, "best_every": args.best_every, "log_every": args.log_every,
-             "watch": args.watch.split(",") if args.watch else space["names"][:12],
+             "watch": args.watch.split(",") if args.watch else WATCH if args.stage == "numbers" else space["names"],
              "next_step": 0, "in_flight": [], "done": 0, "games": 0, "wdl": [0, 0, 0],
              "elapsed": 0.0}
     state.update(space)

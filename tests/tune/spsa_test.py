@@ -91,6 +91,7 @@ class Spaces(unittest.TestCase):
         tuned = {spsa.weight_name(n) for n in space["names"]}
         self.assertFalse(tuned & spsa.INERT)
         self.assertEqual(len(spsa.INERT), 9)
+        self.assertFalse(set(spsa.WATCH) - set(space["names"]))
         for i, c, lo, hi in zip(space["index"], space["c"], space["lo"], space["hi"]):
             self.assertLessEqual(lo, numbers[i]["value"])
             self.assertGreaterEqual(hi, numbers[i]["value"])
