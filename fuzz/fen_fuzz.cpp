@@ -61,6 +61,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     FUZZ_CHECK(reason == nullptr);
     FUZZ_CHECK(positionIsConsistent(pos));
+    // Summing the engine's piece-square table, as the search makes it do.
+    usePieceSquareTable(pos, &engine.tables->pst);
+    FUZZ_CHECK(positionIsConsistent(pos));
     const Position start = pos;
     const uint64_t leaves = walk(pos, 2);
     FUZZ_CHECK(samePosition(pos, start));

@@ -4,9 +4,8 @@
 #include <new>
 
 #include "board/bitboard.h"
-#include "eval/material.h"
-#include "eval/params.h"
 #include "eval/pawns.h"
+#include "eval/tables.h"
 #include "search/stack.h"
 
 Engine* createEngine() {
@@ -27,19 +26,18 @@ Engine* createEngine() {
     engine->settings = EngineSettings();
     engine->history = HistoryTables();
     engine->tt.resize(16);
-    engine->params = new EvalParams();
-    engine->params->valueCursor = 0;
     engine->stack = new SearchStack();
     initSearchStack(*engine->stack);
-    loadParameterFile(*engine->params);
+    EvalTables* tables = new EvalTables();
+    loadEvalTables(*tables);
+    engine->tables = tables;
+    engine->pawnCache = new PawnCache();
+    clearPawnCache(*engine->pawnCache);
     return engine;
 }
 
 Engine* startEngine() {
     Engine* engine = createEngine();
     initTables();
-    buildMaterialTable();
-    buildStormTable(pawnCache, *engine->params);
-    buildShelterTable(pawnCache, *engine->params);
     return engine;
 }

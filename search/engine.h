@@ -5,7 +5,8 @@
 #include <cstdint>
 
 #include "board/move.h"
-#include "eval/params.h"
+#include "eval/pawns.h"
+#include "eval/tables.h"
 #include "search/movepick.h"
 #include "search/score.h"
 #include "search/stack.h"
@@ -78,7 +79,8 @@ struct EngineSettings {
 
 struct Engine {
     SearchStack* stack;
-    EvalParams* params;
+    const EvalTables* tables;  // shared, read only
+    PawnCache* pawnCache;      // this search's own
     MultiPvTable multiPvTable;
     uint32_t rootMoveCount;
     int32_t multiPv;     // search copies of the options
@@ -105,11 +107,11 @@ struct Engine {
 };
 
 // Builds the engine as start-up needs it: result table reset, settings
-// defaulted, histories zeroed, a 16 MB table, the weights loaded from
-// "Parameters.txt", the search stack allocated.
+// defaulted, histories zeroed, a 16 MB table, the evaluation tables loaded
+// from "Parameters.txt", an empty pawn cache, the search stack allocated.
 Engine* createEngine();
 
 // The whole start-up of the engine and the process-wide tables, in order:
-// the engine (which loads the weights), the board tables, the material
-// table, then the storm and shelter tables from the loaded weights.
+// the engine (which loads the weights and builds the evaluation tables),
+// then the board tables.
 Engine* startEngine();

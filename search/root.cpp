@@ -50,7 +50,7 @@ bool runIteration(Engine& engine, Position& pos, MoveList& rootMoves) {
         Move m = rootMoves.moves[j];
         UndoRecord undo;
         makeMove(pos, m, undo);
-        child.staticEval = evaluate(pos, *engine.params, pawnCache, -ScoreInfinite, ScoreInfinite);
+        child.staticEval = evaluate(pos, *engine.tables, *engine.pawnCache, -ScoreInfinite, ScoreInfinite);
         printCurrMove(engine, m, int(j) + 1);
         engine.zeroWindow = 0;
         engine.researching = 0;
@@ -101,6 +101,8 @@ void storeRootPv(Engine& engine, const Position& pos) {
 }
 
 void rootSearch(Engine& engine, Position& pos, const GoParams& go, MoveList& rootMoves) {
+    // The position is set up without tables; from here on it sums the engine's.
+    usePieceSquareTable(pos, &engine.tables->pst);
     uint32_t now = tickCount();
     engine.searchStartTick = engine.lastTick = engine.lastReportTick = now;
     engine.history = HistoryTables();

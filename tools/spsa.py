@@ -49,14 +49,6 @@ import time
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 FASTCHESS = "/root/.cache/fastchess/fastchess/fastchess"
 
-# Weights that no evaluation term reads: their numbers keep their place in
-# the file but are never tuned (the weights table does not mark them yet).
-INERT = {
-    "EG_BACKWARD_PAWN_PENALTY", "OP_BACKWARD_PAWN_PENALTY", "EG_WEAK_BACKWARD_PAWN_PENALTY",
-    "OP_WEAK_BACKWARD_PAWN_PENALTY", "EG_PASSED_PAWN_ROOK_PUSHER", "STORM_SHELTER_BONUS_1",
-    "STORM_SHELTER_PENALTY_1", "EG_PASSED_PAWN_ATTACKER_2", "EG_PASSED_PAWN_OP_ROOK_BEHIND_PENALTY",
-}
-
 # Stage 1: each group lists the numbers its factor multiplies, by weight name
 # (all its numbers but exponents) or by "NAME.k" (one number of a curve: its
 # multiplier and offset, never its exponent or centre). Every number listed
@@ -112,7 +104,7 @@ EXPONENT_KINDS = "eW"
 def describe(tune, params):
     """The text of a weights file and its numbers as tovrik-tune describes
     them (with the sign bounds): dicts of start, length, kind, lo, hi, step,
-    value, label."""
+    value, label and inert (no term reads the number: never tuned)."""
     out = subprocess.run([tune, "--describe", "--keep-signs", "--params", params],
                          capture_output=True, text=True, check=True).stdout
     numbers = []
@@ -121,7 +113,9 @@ def describe(tune, params):
             continue
         f = line.split()
         numbers.append({"start": int(f[1]), "length": int(f[2]), "kind": f[3], "lo": float(f[4]),
-                        "hi": float(f[5]), "step": float(f[6]), "value": float(f[7]), "label": f[8]})
+                        "hi": float(f[5]), "step": float(f[6]), "value": float(f[7]), "label": f[8],
+                        # A run's own copy of an older tovrik-tune gives no inert column.
+                        "inert": len(f) > 9 and f[9] == "1"})
     with open(params, "rb") as fh:
         text = fh.read().decode("latin-1")
     return text, numbers
@@ -163,7 +157,7 @@ def tuned_space(stage, numbers):
         names, start, c, lo, hi = [], [], [], [], []
         index = []
         for i, n in enumerate(numbers):
-            if weight_name(n["label"]) in INERT or n["kind"] == "W" or n["step"] <= 0:
+            if n["inert"] or n["kind"] == "W" or n["step"] <= 0:
                 continue
             width = n["hi"] - n["lo"]
             names.append(n["label"])
@@ -178,7 +172,7 @@ def tuned_space(stage, numbers):
         chosen = []
         for i, n in enumerate(numbers):
             label = n["label"]
-            if weight_name(label) in INERT or n["kind"] in EXPONENT_KINDS:
+            if n["inert"] or n["kind"] in EXPONENT_KINDS:
                 continue
             if label in selectors or weight_name(label) in selectors:
                 chosen.append(i)

@@ -18,7 +18,8 @@
 //   tovrik-tune --prepare OUT DATA...   distinct quiet positions of DATA to OUT
 //   tovrik-tune [--params FILE] --scores DATA...   White's evaluation of each
 //   tovrik-tune [--params FILE] [--keep-signs] --describe   each raw number:
-//               index, span in the text, kind, bounds, step, value, label
+//               index, span in the text, kind, bounds, step, value, label,
+//               1 when no term reads it (else 0)
 //   tovrik-tune --clamped WEIGHTS...   the first weight the loader would clamp
 //
 // --describe and --clamped serve the game-driven tuner (tools/spsa.py), so
@@ -58,6 +59,8 @@
 #include "eval/material.h"
 #include "eval/params.h"
 #include "eval/pawns.h"
+#include "eval/tables.h"
+#include "eval/pawns.h"
 #include "search/engine.h"
 #include "search/search.h"
 #include "search/stack.h"
@@ -89,6 +92,7 @@ struct Range {
 struct RawNumber {
     char kind;
     std::string label;
+    bool inert;  // of a weight no term reads: the fit leaves it
 };
 std::vector<RawNumber> rawNumbers() {
     std::vector<RawNumber> out;
@@ -97,8 +101,9 @@ std::vector<RawNumber> rawNumbers() {
     for (int s = 0; s < count; ++s) {
         const int n = rawNumberCount(specs[s]);
         for (int k = 0; k < n; ++k)
-            out.push_back({specs[s].kinds[k], n == 1 ? std::string(specs[s].name)
-                                                     : std::string(specs[s].name) + "." + std::to_string(k)});
+            out.push_back({specs[s].kinds[k],
+                           n == 1 ? std::string(specs[s].name) : std::string(specs[s].name) + "." + std::to_string(k),
+                           specs[s].inert});
     }
     return out;
 }
@@ -118,16 +123,6 @@ Range rangeOf(char kind, double value) {
         case '1': return {2, 1, 1, 400};
         default: return {0, 0, value, value};  // 'W': kept
     }
-}
-
-// The first weight the loader would clamp when it assigns numbers, or null.
-const char* firstClampedWeight(EvalParams& scratch, const NumberList& numbers) {
-    scratch.valueCursor = 0;
-    scratch.dumpFile = nullptr;
-    int32_t count = 0;
-    takeClampedWeights(count);
-    assignParameters(scratch, numbers);
-    return takeClampedWeights(count);
 }
 
 double sigmoid(double k, double cp) { return 1.0 / (1.0 + std::pow(10.0, -k * cp / 400.0)); }
@@ -163,7 +158,12 @@ bool readSamples(const char* path, std::vector<Sample>& out, int& rejected) {
 struct Tuner {
     std::vector<Sample> train, test;
     std::vector<std::unique_ptr<Worker>> workers;
-    std::unique_ptr<EvalParams> params{new EvalParams()};
+    // The weights change at every apply; the material table is built once.
+    std::unique_ptr<EvalTables> tables{[] {
+        EvalTables* t = new EvalTables();
+        buildEvalTables(*t);
+        return t;
+    }()};
     std::unique_ptr<NumberList> numbers{new NumberList()};
     double K = 1.0;
     std::vector<double> start, firstStep;
@@ -176,33 +176,24 @@ struct Tuner {
     const char* clampedWeight(const std::vector<double>& v) {
         for (int i = 0; i < ParameterCount; ++i) numbers->values[i] = v[size_t(i)];
         numbers->count = ParameterCount;
-        return firstClampedWeight(*scratch, *numbers);
+        return assignParameters(*scratch, *numbers).first;
     }
 
-    // Puts the candidate numbers in force: weights, square tables, and every
-    // worker's pawn cache emptied and its pattern tables built, as at the
-    // engine's start-up (which also stores the pawnless structure's entry in
-    // the slot of key 0).
+    // Puts the candidate numbers in force: weights and every derived table,
+    // as at the engine's start-up, and every worker's pawn cache emptied.
     void apply(const std::vector<double>& v) {
         numbers->count = ParameterCount;
         for (int i = 0; i < ParameterCount; ++i) numbers->values[i] = v[size_t(i)];
-        params->valueCursor = 0;
-        params->dumpFile = nullptr;
-        assignParameters(*params, *numbers);
-        buildColourTables(*params);
-        for (auto& w : workers) {
-            std::memset(w->cache->entries, 0, sizeof w->cache->entries);
-            w->cache->mask = PawnCacheSize - 1;
-            buildStormTable(*w->cache, *params);
-            buildShelterTable(*w->cache, *params);
-        }
+        assignParameters(tables->weights, *numbers);
+        buildWeightTables(*tables);
+        for (auto& w : workers) clearPawnCache(*w->cache);
     }
 
-    static int whiteEval(Worker& w, const Sample& s, const EvalParams& p) {
+    static int whiteEval(Worker& w, const Sample& s, const EvalTables& t) {
         Position& pos = *w.pos;
         std::memcpy(static_cast<void*>(&pos), s.bytes, StoredBytes);
-        computePstSums(pos);
-        const int v = evaluate(pos, p, *w.cache, FullWindowLow, FullWindowHigh);
+        usePieceSquareTable(pos, &t.pst);
+        const int v = evaluate(pos, t, *w.cache, FullWindowLow, FullWindowHigh);
         return pos.sideToMove == White ? v : -v;
     }
 
@@ -214,7 +205,7 @@ struct Tuner {
         for (size_t t = 0; t < n; ++t)
             threads.emplace_back([&, t] {
                 const size_t a = count * t / n, b = count * (t + 1) / n;
-                for (size_t i = a; i < b; ++i) evals[i] = whiteEval(*workers[t], set[from + i], *params);
+                for (size_t i = a; i < b; ++i) evals[i] = whiteEval(*workers[t], set[from + i], *tables);
             });
         for (auto& th : threads) th.join();
     }
@@ -380,7 +371,8 @@ std::vector<Range> numberRanges(const std::vector<double>& v, bool keepSigns) {
 // The weights whose sign contradicts their name or meaning (expectedSign), a
 // piece's king-attack weight larger against a good shelter than against a bad
 // one, and a MAX_SHELTER_VALUE below the best shelter the table reaches.
-void printSanity(const EvalParams& p, const PawnCache& cache) {
+void printSanity(const EvalTables& tables) {
+    const EvalParams& p = tables.weights;
     int count;
     const WeightSpec* specs = weightSpecs(count);
     int flagged = 0;
@@ -408,7 +400,7 @@ void printSanity(const EvalParams& p, const PawnCache& cache) {
             std::printf("  order: %s_ATT_WEIGHT_GS %d above %s_ATT_WEIGHT_BS %d\n", a.piece, a.good, a.piece, a.bad);
         }
     int reach = 0;
-    for (int i = 0; i < 4096; ++i) reach = std::max(reach, int(cache.ShelterTable[i]));
+    for (int i = 0; i < PawnPatternCount; ++i) reach = std::max(reach, int(tables.shelter[i]));
     if (p.MAX_SHELTER_VALUE < reach) {
         ++flagged;
         std::printf("  reach: MAX_SHELTER_VALUE %d below the reachable shelter %d\n", p.MAX_SHELTER_VALUE, reach);
@@ -472,7 +464,8 @@ int prepare(const char* outPath, const std::vector<const char*>& data) {
                 continue;
             }
             PlyRecord& root = engine->stack->ply[0];
-            const int stand = evaluate(pos, *engine->params, pawnCache, FullWindowLow, FullWindowHigh);
+            usePieceSquareTable(pos, &engine->tables->pst);
+            const int stand = evaluate(pos, *engine->tables, *engine->pawnCache, FullWindowLow, FullWindowHigh);
             root.staticEval = stand;
             engine->limits.mode = ModeUntimed;
             engine->limits.pollCountdown = 1 << 30;
@@ -521,14 +514,15 @@ int describe(const std::string& text, bool keepSigns) {
     const std::vector<double> v(parsed->values, parsed->values + ParameterCount);
     const std::vector<RawNumber> raw = rawNumbers();
     const std::vector<Range> ranges = numberRanges(v, keepSigns);
-    std::printf("# index start length kind lo hi step value label\n");
+    std::printf("# index start length kind lo hi step value label inert\n");
     for (int i = 0; i < ParameterCount; ++i) {
         const Range& r = ranges[size_t(i)];
-        std::printf("%d %d %d %c %.17g %.17g %.17g %.17g %s\n", i, spans[size_t(i)].start, spans[size_t(i)].length,
-                    raw[size_t(i)].kind, r.lo, r.hi, r.step, v[size_t(i)], raw[size_t(i)].label.c_str());
+        std::printf("%d %d %d %c %.17g %.17g %.17g %.17g %s %d\n", i, spans[size_t(i)].start, spans[size_t(i)].length,
+                    raw[size_t(i)].kind, r.lo, r.hi, r.step, v[size_t(i)], raw[size_t(i)].label.c_str(),
+                    raw[size_t(i)].inert ? 1 : 0);
     }
     std::unique_ptr<EvalParams> scratch(new EvalParams());
-    const char* clamped = firstClampedWeight(*scratch, *parsed);
+    const char* clamped = assignParameters(*scratch, *parsed).first;
     std::printf("clamped %s\n", clamped ? clamped : "none");
     return 0;
 }
@@ -543,7 +537,7 @@ int printClamped(const std::vector<const char*>& files) {
         const std::string text = readText(path);
         parseParameterText(text.c_str(), *parsed);
         const char* clamped = text.empty() || parsed->count != ParameterCount ? "unreadable"
-                                                                                : firstClampedWeight(*scratch, *parsed);
+                                                                                : assignParameters(*scratch, *parsed).first;
         std::printf("%s\n", clamped ? clamped : "none");
     }
     return 0;
@@ -641,7 +635,6 @@ int main(int argc, char** argv) {
     }
 
     initTables();
-    buildMaterialTable();
     const std::string text = readText(paramsPath);
     if (text.empty()) {
         std::fprintf(stderr, "cannot read %s\n", paramsPath);
@@ -706,7 +699,7 @@ int main(int argc, char** argv) {
     }
     tuner.start = v;
     for (int i = 0; i < ParameterCount; ++i) {
-        if (fixed[size_t(i)]) ranges[size_t(i)].step = 0;
+        if (fixed[size_t(i)] || raw[size_t(i)].inert) ranges[size_t(i)].step = 0;
         tuner.firstStep.push_back(ranges[size_t(i)].step);
     }
     tuner.lambda = lambda;
@@ -722,7 +715,7 @@ int main(int argc, char** argv) {
                 tuner.K, best, heldTarget, heldResults, passSeconds);
     std::fflush(stdout);
     if (lossOnly) {
-        if (sanity) printSanity(*tuner.params, *tuner.workers[0]->cache);
+        if (sanity) printSanity(*tuner.tables);
         return 0;
     }
     if (!writeText(outPath, rewriteNumbers(text, original, v))) {
@@ -831,7 +824,7 @@ int main(int argc, char** argv) {
     }
     if (sanity) {
         tuner.apply(v);
-        printSanity(*tuner.params, *tuner.workers[0]->cache);
+        printSanity(*tuner.tables);
     }
     for (int i = 0; i < ParameterCount; ++i)
         if (v[size_t(i)] != tuner.start[size_t(i)])

@@ -68,7 +68,7 @@ void spinRangeText(int minimum, int maximum, char* out) {
 void announceOptions(UciOptionTable& table) {
     char hashRange[256];
     char multiPvRange[256];
-    spinRangeText(8, 256, hashRange);
+    spinRangeText(8, TranspositionMaxMegabytes, hashRange);
     spinRangeText(1, 16, multiPvRange);
     table.count = 0;
     addRow(table, "Hash", OptionSpin, "16", hashRange, true);

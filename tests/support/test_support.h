@@ -9,13 +9,16 @@
 
 struct Engine;
 struct Position;
+struct PieceSquareTable;
 
 // Sets up the move tables once (the engine's start-up does it too).
 void ensureTables();
 // The position of FEN text the test expects to be accepted (the test fails
 // otherwise), on the heap so that AddressSanitizer sees writes past its key
-// history. The tables are set up first.
+// history. The tables are set up first. It sums newPositionTable, when a
+// test has set one (see ScopedTestPst), else no piece-square table.
 std::unique_ptr<Position> newPosition(const std::string& fen);
+extern const PieceSquareTable* newPositionTable;
 
 // A fresh empty directory under /tmp, removed with its content on destruction.
 struct TempDir {

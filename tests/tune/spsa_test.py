@@ -82,15 +82,15 @@ class Spaces(unittest.TestCase):
             for i in members:
                 self.assertNotIn(i, seen, numbers[i]["label"])
                 seen.add(i)
-                self.assertNotIn(spsa.weight_name(numbers[i]["label"]), spsa.INERT)
+                self.assertFalse(numbers[i]["inert"], numbers[i]["label"])
                 self.assertNotIn(numbers[i]["kind"], "eW", numbers[i]["label"])
 
     def test_numbers_stage_leaves_out_the_inert_weights(self):
         _, numbers = shipped()
         space = spsa.tuned_space("numbers", numbers)
-        tuned = {spsa.weight_name(n) for n in space["names"]}
-        self.assertFalse(tuned & spsa.INERT)
-        self.assertEqual(len(spsa.INERT), 9)
+        inert = {spsa.weight_name(n["label"]) for n in numbers if n["inert"]}
+        self.assertEqual(len(inert), 9)
+        self.assertFalse({spsa.weight_name(n) for n in space["names"]} & inert)
         self.assertFalse(set(spsa.WATCH) - set(space["names"]))
         for i, c, lo, hi in zip(space["index"], space["c"], space["lo"], space["hi"]):
             self.assertLessEqual(lo, numbers[i]["value"])

@@ -199,14 +199,17 @@ TEST(TuneTool, DescribeGivesEveryNumberWithItsSpanAndBounds) {
     const std::vector<std::string> lines = splitLines(out);
     ASSERT_EQ(lines.size(), size_t(ParameterCount + 2)) << out;
     EXPECT_EQ(lines.back(), "clamped none");
+    int inertCount = 0;
     for (int i = 0; i < ParameterCount; ++i) {
         int index = -1, start = -1, length = -1;
         char kind = 0, label[128] = {};
         double lo = 0, hi = 0, step = 0, value = 0;
-        ASSERT_EQ(std::sscanf(lines[size_t(i + 1)].c_str(), "%d %d %d %c %lf %lf %lf %lf %127s", &index, &start,
-                              &length, &kind, &lo, &hi, &step, &value, label),
-                  9)
+        int inert = -1;
+        ASSERT_EQ(std::sscanf(lines[size_t(i + 1)].c_str(), "%d %d %d %c %lf %lf %lf %lf %127s %d", &index, &start,
+                              &length, &kind, &lo, &hi, &step, &value, label, &inert),
+                  10)
             << lines[size_t(i + 1)];
+        inertCount += inert;
         EXPECT_EQ(index, i);
         EXPECT_EQ(value, parsed->values[i]) << label;
         EXPECT_EQ(std::atof(text.substr(size_t(start), size_t(length)).c_str()), value) << label;
@@ -216,6 +219,8 @@ TEST(TuneTool, DescribeGivesEveryNumberWithItsSpanAndBounds) {
             EXPECT_LE(hi, 0) << label;
         }
     }
+    // The nine weights no term reads take one number each.
+    EXPECT_EQ(inertCount, 9);
 }
 
 // Every position of the test suites, and pawnless endings (whose pawn
