@@ -42,8 +42,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // The engine's tables, rebuilt from this input as at a start.
     static EvalTables* tables = new EvalTables();
     loadEvalTables(*tables);
-    engine.tables = tables;
-    clearPawnCache(*engine.pawnCache);
+    engine.shared.tables = tables;
+    clearPawnCache(engine.worker->pawnCache);
     // Every field of the weights is a 32-bit weight or table entry.
     const int32_t* first = &tables->weights.EG_DOUBLED_PAWN_PENALTY;
     const size_t count = sizeof(EvalParams) / sizeof(int32_t);
@@ -61,7 +61,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         GoParams go{};
         go.depth = 2;
         go.nodes = 300;
-        rootSearch(engine, pos, go, rootMoves);
+        rootSearch(*engine.worker, pos, go, rootMoves);
     }
     return 0;
 }

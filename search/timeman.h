@@ -2,22 +2,22 @@
 // node counting with the periodic checks, and the end-of-iteration decision.
 #pragma once
 #include "board/position.h"
-#include "search/engine.h"
+#include "search/worker.h"
 #include "search/report.h"
 
-void setSearchLimits(Engine& engine, int depth, int nodes, int mate, int movetime, bool ponder,
+void setSearchLimits(SearchWorker& worker, int depth, int nodes, int mate, int movetime, bool ponder,
                      bool infinite);
-void allocateTime(Engine& engine, const Position& pos, int wtime, int btime, int winc, int binc,
+void allocateTime(SearchWorker& worker, const Position& pos, int wtime, int btime, int winc, int binc,
                   int movestogo, bool ponder);
-void checkLimits(Engine& engine);
+void checkLimits(SearchWorker& worker);
 // Returns true when the search should stop after the completed iteration.
-bool endOfIterationStop(Engine& engine);
+bool endOfIterationStop(SearchWorker& worker);
 
-inline void countNode(Engine& engine) {
-    ++engine.limits.nodeCount;
-    if (engine.limits.pollCountdown-- <= 0) {
-        engine.limits.pollCountdown = engine.limits.pollInterval;
-        pollInput(engine);
-        checkLimits(engine);
+inline void countNode(SearchWorker& worker) {
+    ++worker.nodeCount;
+    if (worker.pollCountdown-- <= 0) {
+        worker.pollCountdown = worker.shared->limits.pollInterval;
+        pollInput(worker);
+        checkLimits(worker);
     }
 }

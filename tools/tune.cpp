@@ -435,13 +435,13 @@ double secondsSince(std::chrono::steady_clock::time_point t0) {
 // depth 0 with a full window returns the static evaluation.
 int prepare(const char* outPath, const std::vector<const char*>& data) {
     Engine* engine = startEngine();
-    engine->quiet = 1;
+    SearchWorker& worker = *engine->worker;
     FILE* out = std::fopen(outPath, "w");
     if (!out) {
         std::fprintf(stderr, "cannot write %s\n", outPath);
         return 2;
     }
-    static Position pos;
+    Position& pos = worker.pos;  // the quiescence search runs on the worker's position
     std::vector<uint64_t> seen;
     seen.reserve(1 << 22);
     long lines = 0, kept = 0, duplicates = 0, loud = 0, rejected = 0;
@@ -463,14 +463,13 @@ int prepare(const char* outPath, const std::vector<const char*>& data) {
                 ++rejected;
                 continue;
             }
-            PlyRecord& root = engine->stack->ply[0];
-            usePieceSquareTable(pos, &engine->tables->pst);
-            const int stand = evaluate(pos, *engine->tables, *engine->pawnCache, FullWindowLow, FullWindowHigh);
+            PlyRecord& root = worker.stack->ply[0];
+            usePieceSquareTable(pos, &engine->shared.tables->pst);
+            const int stand = evaluate(pos, *engine->shared.tables, worker.pawnCache, FullWindowLow, FullWindowHigh);
             root.staticEval = stand;
-            engine->limits.mode = ModeUntimed;
-            engine->limits.pollCountdown = 1 << 30;
-            engine->limits.nodeCount = 0;
-            if (quiescence(*engine, pos, -ScoreInfinite, ScoreInfinite, 0.0f, 0) != stand) {
+            worker.pollCountdown = 1 << 30;
+            worker.nodeCount = 0;
+            if (quiescence(worker, -ScoreInfinite, ScoreInfinite, 0.0f, 0) != stand) {
                 ++loud;
                 continue;
             }

@@ -89,10 +89,12 @@ int runBench(int argc, const char* const* argv) {
     if (depth > 63) depth = 63;
 
     initConsole();
-    static Engine* engine = startEngine();  // lives for the whole run, like the program's
+    // Lives for the whole run, like the program's; without a protocol it
+    // prints nothing and reads no input while it searches.
+    static Engine* engine = startEngine();
+    SearchWorker& worker = *engine->worker;
     static Position pos;
     clearPosition(pos);
-    engine->quiet = 1;
 
     uint64_t total = 0;
     uint32_t start = tickCount();
@@ -103,20 +105,20 @@ int runBench(int argc, const char* const* argv) {
             printf("bad bench position %d: %s\n", index, fen);
             return 1;
         }
-        engine->tt.clear();
-        engine->history = HistoryTables();
-        initSearchStack(*engine->stack);
+        engine->shared.tt.clear();
+        worker.history = HistoryTables();
+        initSearchStack(*worker.stack);
         GoParams go{};
         go.depth = depth;
         static MoveList rootMoves;
         rootMoves.count = 0;
-        rootSearch(*engine, pos, go, rootMoves);
-        total += engine->limits.nodeCount;
+        rootSearch(worker, pos, go, rootMoves);
+        total += worker.nodeCount;
         if (verbose) {
             char move[8] = "0000";
-            if (engine->stack->ply[0].pvLength > 0) moveToText(engine->stack->ply[0].pv[0], move);
-            printf("%2d %-6s score %6d nodes %12" PRIu64 "  %s\n", index, move, engine->multiPvTable.scores[0],
-                   engine->limits.nodeCount, fen);
+            if (worker.stack->ply[0].pvLength > 0) moveToText(worker.stack->ply[0].pv[0], move);
+            printf("%2d %-6s score %6d nodes %12" PRIu64 "  %s\n", index, move, worker.multiPvTable.scores[0],
+                   worker.nodeCount, fen);
         }
     }
     uint32_t elapsed = tickCount() - start;

@@ -131,10 +131,8 @@ std::string runEngine(const std::string& input, int& exitStatus, int timeoutMs, 
 }
 
 Engine& testEngine() {
-    static Engine* engine = [] {
-        Engine* e = startEngine();
-        e->quiet = 1;
-        return e;
-    }();
+    static Engine* engine = startEngine();
     return *engine;
 }
+
+SearchWorker& testWorker() { return *testEngine().worker; }

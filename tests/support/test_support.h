@@ -8,6 +8,7 @@
 #include "tools/support/child_process.h"
 
 struct Engine;
+struct SearchWorker;
 struct Position;
 struct PieceSquareTable;
 
@@ -60,6 +61,9 @@ struct EngineProcess : ChildProcess {
 std::string runEngine(const std::string& input, int& exitStatus, int timeoutMs = 20000,
                       const std::string& workDir = "");
 
-// One quiet engine per test binary, built with the program's start-up
-// routine (weights from the working directory, built-in defaults without).
+// One engine per test binary, built with the program's start-up routine
+// (weights from the working directory, built-in defaults without). It has
+// no protocol: its searches print nothing and read no input.
 Engine& testEngine();
+// Its worker.
+SearchWorker& testWorker();

@@ -1,0 +1,16 @@
+// The option lines of the reply to "uci", as the tests of this folder expect
+// them byte for byte (the trailing blanks included).
+#pragma once
+#include <string>
+
+#include "search/tt.h"
+
+// The Hash maximum depends on the address space of the build.
+inline const std::string AnnouncedOptions =
+    "option name Hash type spin default 16 min 8 max " + std::to_string(TranspositionMaxMegabytes) + "\n"
+    "option name Clear Hash type button \n"
+    "option name MultiPV type spin default 1 min 1 max 16\n"
+    "option name Ponder type check default false \n"
+    "option name Rate of play type combo default normal var slow var normal var fast\n"
+    "option name UCI_ShowCurrLine type check default false \n"
+    "option name UCI_EngineAbout type string default Tovrik by Tarvish Lemuan \n";
