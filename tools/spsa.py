@@ -25,15 +25,17 @@ Everything lives in --workdir: state.json (the numbers, the next step, the
 steps in flight, the seed: step k's perturbation and opening follow from the
 seed and k alone, so a resumed run plays the same steps), spsa.log (progress),
 steps.log (one line a finished step), best.txt (the current numbers as a
-weights file, every --best-every steps) and snapshots/. Started again with the
-same --workdir it resumes; --jobs, --steps, --best-every and --log-every may
-change on resume, the rest is taken from the state.
+weights file, every --best-every steps) and snapshots/ (--summary tabulates
+them). Started again with the same --workdir it resumes; --jobs, --steps,
+--best-every and --log-every may change on resume, the rest is taken from
+the state.
 
   tools/spsa.py --workdir weights-work/spsa/stage1 --stage groups --jobs 4
   tools/spsa.py --workdir weights-work/spsa/stage2 --stage numbers \\
       --params weights-work/spsa/stage1/best.txt
 """
 import argparse
+import glob
 import json
 import os
 import queue
@@ -503,6 +505,36 @@ def write_best(tune, workdir, state, text, numbers):
     save_json(os.path.join(snapshots, "state-%06d.json" % state["done"]), state)
 
 
+def summary(workdir, every=100):
+    """The tuned numbers every `every` finished steps (from the snapshots)
+    and now, as a Markdown table, with the games and their rate."""
+    rows = []
+    for path in sorted(glob.glob(os.path.join(workdir, "snapshots", "state-*.json"))):
+        with open(path) as fh:
+            snap = json.load(fh)
+        if snap["done"] % every == 0:
+            rows.append(snap)
+    with open(os.path.join(workdir, "state.json")) as fh:
+        state = json.load(fh)
+    if not rows or rows[-1]["done"] != state["done"]:
+        rows.append(state)
+    names = [n for n in state["names"] if n in state["watch"]]
+    shown = [state["names"].index(n) for n in names]
+    lines = ["| pairs | games | " + " | ".join(names) + " |", "|---" * (len(names) + 2) + "|",
+             "| 0 | 0 | " + " | ".join("%.4g" % state["start_theta"][i] for i in shown) + " |"]
+    for r in rows:
+        lines.append("| %d | %d | " % (r["done"], r["games"]) + " | ".join("%.4g" % r["theta"][i] for i in shown) + " |")
+    minutes = state["elapsed"] / 60
+    lines.append("")
+    lines.append("%s stage, seed %d, %s; %d games in %.0f min of running (%.1f games a minute); the plus "
+                 "side's W/D/L %d/%d/%d" % (state["stage"], state["seed"],
+                                            "%d nodes a move" % state["settings"]["nodes"] if state["settings"]["nodes"]
+                                            else "tc " + state["settings"]["tc"],
+                                            state["games"], minutes, state["games"] / minutes if minutes else 0,
+                                            *state["wdl"]))
+    return "\n".join(lines)
+
+
 def main(argv=None):
     p = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     p.add_argument("--workdir", required=True)
@@ -522,7 +554,12 @@ def main(argv=None):
     p.add_argument("--best-every", type=int, help="steps between best files and snapshots (50)")
     p.add_argument("--log-every", type=int, help="steps between progress lines (10)")
     p.add_argument("--watch", help="names to show in the progress lines (comma-separated)")
-    return run(p.parse_args(argv))
+    p.add_argument("--summary", action="store_true", help="print the run's progress table and stop")
+    args = p.parse_args(argv)
+    if args.summary:
+        print(summary(os.path.abspath(args.workdir)))
+        return 0
+    return run(args)
 
 
 if __name__ == "__main__":
