@@ -8,6 +8,7 @@
 #include "uci/bench.h"
 #include "uci/commands.h"
 #include "search/engine.h"
+#include "search/helpers.h"
 #include "uci/protocol.h"
 
 int main(int argc, char** argv) {
@@ -20,5 +21,7 @@ int main(int argc, char** argv) {
     static Protocol protocol;
     engine->shared.protocol = &protocol;
     commandLoop(protocol, position, *engine);
+    // The helper threads end before the process does.
+    setSearchThreads(engine->shared, 1);
     return 0;
 }

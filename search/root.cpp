@@ -1,11 +1,14 @@
 // The root search: set-up of one "go", iterative deepening over the root
 // move list (full windows for the first multiPv moves, zero-window tests and
 // re-searches for the others), and the principal variation written back into
-// the transposition table after each iteration.
+// the transposition table after each iteration. The main thread and every
+// helper run the same deepening; the helpers skip some iterations so that
+// they reach into different parts of the tree than the main thread.
 #include "board/makemove.h"
 #include "board/movegen.h"
 #include "eval/evaluate.h"
 #include "platform/platform.h"
+#include "search/helpers.h"
 #include "search/report.h"
 #include "search/search.h"
 #include "search/timeman.h"
@@ -34,7 +37,7 @@ bool runIteration(SearchWorker& worker, MoveList& rootMoves) {
     Position& pos = worker.pos;
     const int d = worker.iteration;
     MultiPvTable& table = worker.multiPvTable;
-    shared.limits.extraTime = 0;
+    if (worker.index == 0) shared.limits.extraTime = 0;
     for (int i = 0; i < MaxMultiPv; ++i) {
         table.scores[i] = -ScoreInfinite;
         table.slots[i] = i;
@@ -79,7 +82,38 @@ bool runIteration(SearchWorker& worker, MoveList& rootMoves) {
     return true;
 }
 
+// Helper k skips iteration d when ((d + phase) / size) is odd: the first
+// two helpers take turns at every other iteration, the next two at pairs,
+// the next two at triples, and so on round again. The first iteration is
+// never skipped, so that every helper has a score for each root move.
+bool skipsIteration(const SearchWorker& worker, int d) {
+    if (worker.index == 0 || d <= 1) return false;
+    const int k = worker.index - 1;
+    const int size = 1 + (k / 2) % 3;
+    const int phase = k % (2 * size);
+    return ((d + phase) / size) % 2 != 0;
+}
+
 }  // namespace
+
+void deepen(SearchWorker& worker, MoveList& rootMoves, int last) {
+    worker.completedDepth = 0;
+    worker.completedScore = -ScoreInfinite;
+    worker.completedLine[0] = worker.completedLine[1] = MoveNone;
+    for (int d = 1; d <= last; ++d) {
+        if (skipsIteration(worker, d)) continue;
+        worker.iteration = d;
+        if (!runIteration(worker, rootMoves)) break;
+        storeRootPv(worker);
+        const PlyRecord& root = worker.stack->ply[0];
+        worker.completedDepth = d;
+        worker.completedScore = worker.multiPvTable.scores[0];
+        worker.completedLine[0] = root.pvLength > 0 ? root.pv[0] : MoveNone;
+        worker.completedLine[1] = root.pvLength > 1 ? root.pv[1] : MoveNone;
+        // Only the main thread decides when the search ends.
+        if (worker.index == 0 && endOfIterationStop(worker)) break;
+    }
+}
 
 void storeRootPv(SearchWorker& worker) {
     Position copy = worker.pos;
@@ -93,7 +127,7 @@ void storeRootPv(SearchWorker& worker) {
         bool found = false;
         for (uint32_t k = 0; k < legal.count && !found; ++k) found = legal.moves[k] == m;
         if (!found) return;
-        worker.shared->tt.store(copy.key, m, -ScoreInfinite, 64.0f, BoundNone);
+        worker.shared->tt.store(copy.key, m, -ScoreInfinite, 64.0f, BoundNone, worker.index);
         if (i + 1 == root.pvLength) return;
         UndoRecord undo;
         makeMove(copy, m, undo);
@@ -102,6 +136,9 @@ void storeRootPv(SearchWorker& worker) {
 
 void rootSearch(SearchWorker& worker, const Position& rootPosition, const GoParams& go, MoveList& rootMoves) {
     SearchShared& shared = *worker.shared;
+    // Helpers still searching a previous root stop first: what follows
+    // changes the record they read.
+    finishHelpers(shared);
     uint32_t now = tickCount();
     worker.pos = rootPosition;
     usePieceSquareTable(worker.pos, &shared.tables->pst);
@@ -134,12 +171,8 @@ void rootSearch(SearchWorker& worker, const Position& rootPosition, const GoPara
     if (last < 1) last = 1;
     if (rootMoves.count == 0) return;
 
-    for (int d = 1; d <= last; ++d) {
-        worker.iteration = d;
-        if (!runIteration(worker, rootMoves)) break;
-        storeRootPv(worker);
-        if (endOfIterationStop(worker)) break;
-    }
+    startHelpers(shared, pos, rootMoves, last);
+    deepen(worker, rootMoves, last);
     // A limit or a stop can end the first iteration before any root move has
     // a score: the reply is then the first root move, without a ponder move.
     PlyRecord& root = worker.stack->ply[0];

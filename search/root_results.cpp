@@ -5,6 +5,7 @@
 #include <cassert>
 
 #include "platform/platform.h"
+#include "search/helpers.h"
 #include "search/search.h"
 
 bool recordRootResult(SearchWorker& worker, int score, Move m) {
@@ -15,7 +16,7 @@ bool recordRootResult(SearchWorker& worker, int score, Move m) {
     if (score <= t.scores[k]) return false;
     if (stopRequested(shared) && worker.rootMoveCount > 1) return false;
     int s = t.slots[k];
-    t.nodes[s] = worker.nodeCount;
+    t.nodes[s] = searchedNodes(worker);
     worker.lastTick = tickCount();
     t.times[s] = int32_t(worker.lastTick - shared.limits.searchStartTick);
     const PlyRecord& child = worker.stack->ply[1];

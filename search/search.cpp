@@ -228,6 +228,6 @@ int search(SearchWorker& worker, int alpha, int beta, float depth, int ply, bool
         for (int i = 0; i < n - 1; ++i) recordTried(worker.history, side, tried[i]);
         bound = BoundLower;
     }
-    if (depth >= tune.ttMinDepth) shared.tt.store(pos.key, bestMove, best, depth, bound);
+    if (depth >= tune.ttMinDepth) shared.tt.store(pos.key, bestMove, best, depth, bound, worker.index);
     return alpha;
 }

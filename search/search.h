@@ -26,8 +26,12 @@ struct GoParams {
 
 // Searches pos, copied into the worker (where it sums the tables'
 // piece-square table: a position from setFromFen sums none), and leaves the
-// reply's line in ply record 0 of the worker's stack.
+// reply's line in ply record 0 of the worker's stack. With helper threads
+// (search/helpers.h) they search beside it until finishHelpers is called.
 void rootSearch(SearchWorker& worker, const Position& pos, const GoParams& go, MoveList& rootMoves);
 void storeRootPv(SearchWorker& worker);
+// Iterations 1 to last over the root moves, on the worker's position;
+// records each completed iteration's result in the worker.
+void deepen(SearchWorker& worker, MoveList& rootMoves, int last);
 // Enters a root move's score into the result table; true when it took a place.
 bool recordRootResult(SearchWorker& worker, int score, Move m);

@@ -1,7 +1,9 @@
 // What every worker of a search reads and the search as a whole owns: the
 // transposition table, the weights, the settings the options set, the
-// limits of the running "go", the stop request, and the protocol that
-// listens (none for a tool's silent search).
+// limits of the running "go", the stop request, the protocol that listens
+// (none for a tool's silent search) and the helper threads. While helpers
+// search, only the stop request and the table change; the main thread
+// writes the rest before it wakes them.
 #pragma once
 #include <atomic>
 #include <cstdint>
@@ -61,12 +63,14 @@ struct SearchSettings {
     int32_t hashMegabytes = 16;
     int32_t multiPv = 1;  // 1 to MaxMultiPv, as the option table keeps it
     int32_t rateOfPlay = RateNormal;
+    int32_t threads = 1;  // searching threads: the main one and threads - 1 helpers
     SearchTuning tuning;
 };
 
 constexpr SearchSettings DefaultSettings{};
 
-struct Protocol;  // the listener of search/report.h, defined by the protocol layer
+struct Protocol;     // the listener of search/report.h, defined by the protocol layer
+struct HelperPool;   // the helper threads of search/helpers.h
 
 struct SearchShared {
     TranspositionTable tt;
@@ -77,6 +81,8 @@ struct SearchShared {
     // search; cleared when the next search starts.
     std::atomic<bool> stop{false};
     Protocol* protocol = nullptr;
+    // None until a second thread is asked for.
+    HelperPool* helpers = nullptr;
 };
 
 inline bool stopRequested(const SearchShared& shared) { return shared.stop.load(std::memory_order_relaxed); }

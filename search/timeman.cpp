@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "platform/platform.h"
+#include "search/helpers.h"
 #include "search/report.h"
 
 namespace {
@@ -52,7 +53,12 @@ void setSearchLimits(SearchWorker& worker, int depth, int nodes, int mate, int m
     bool untimed = l.depthLimit != 0 || nodes != 0 || movetime != 0 || ponder || infinite;
     l.mode = untimed ? ModeUntimed : ModeTimed;
     worker.shared->stop.store(false, std::memory_order_relaxed);
+    resetSearchCounters(worker);
+}
+
+void resetSearchCounters(SearchWorker& worker) {
     worker.nodeCount = 0;
+    worker.publishedNodes.store(0, std::memory_order_relaxed);
     worker.mateIterations = 0;
     worker.seldepth = 0;
     worker.lastBestScore = 0;
@@ -133,7 +139,7 @@ void checkLimits(SearchWorker& worker) {
         // has, once the first has: its one-ply result costs a few thousand
         // nodes (about 3000 at most over the reply-time positions), where a
         // first iteration can cost millions.
-        if (l.nodeLimit != 0 && worker.iteration != 2 && int64_t(worker.nodeCount) >= l.nodeLimit)
+        if (l.nodeLimit != 0 && worker.iteration != 2 && int64_t(searchedNodes(worker)) >= l.nodeLimit)
             requestStop(shared);
     }
 }

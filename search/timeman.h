@@ -9,14 +9,22 @@ void setSearchLimits(SearchWorker& worker, int depth, int nodes, int mate, int m
                      bool infinite);
 void allocateTime(SearchWorker& worker, const Position& pos, int wtime, int btime, int winc, int binc,
                   int movestogo, bool ponder);
+// The worker's counters and root-search state at the start of a search.
+void resetSearchCounters(SearchWorker& worker);
 void checkLimits(SearchWorker& worker);
 // Returns true when the search should stop after the completed iteration.
 bool endOfIterationStop(SearchWorker& worker);
 
+// A helper only publishes its count at its polls: the main thread reads
+// the input, the clock and the summed node count for all of them.
 inline void countNode(SearchWorker& worker) {
     ++worker.nodeCount;
     if (worker.pollCountdown-- <= 0) {
         worker.pollCountdown = worker.shared->limits.pollInterval;
+        if (worker.index != 0) {
+            worker.publishedNodes.store(worker.nodeCount, std::memory_order_relaxed);
+            return;
+        }
         pollInput(worker);
         checkLimits(worker);
     }

@@ -3,6 +3,7 @@
 // share only the SearchShared record they point to, so several can search
 // beside one another.
 #pragma once
+#include <atomic>
 #include <cstdint>
 
 #include "board/move.h"
@@ -26,12 +27,16 @@ struct MultiPvTable {
 
 struct SearchWorker {
     SearchShared* shared;
+    int32_t index;  // 0: the main thread, which alone reads input, watches the clock and reports
     Position pos;  // the root position, made and unmade on by the search
     SearchStack* stack;
     HistoryTables history;
     PawnCache pawnCache;
     MultiPvTable multiPvTable;
     uint64_t nodeCount;
+    // A helper's node count as the main thread may read it, brought up to
+    // date at each of the helper's polls and when it ends.
+    std::atomic<uint64_t> publishedNodes;
     int32_t pollCountdown;  // nodes left until the next input and limit check
     int32_t iteration;      // of the iterative deepening, from 1
     uint32_t rootMoveCount;
@@ -43,6 +48,11 @@ struct SearchWorker {
     int32_t lastBestScore;
     int32_t bestMoveChanges[64];
     Move easyMove;
+    // The last completed iteration: its number (0: none), its best score and
+    // the first two moves of its line, for the choice of the reply.
+    int32_t completedDepth;
+    int32_t completedScore;
+    Move completedLine[2];
     // clock readings
     uint32_t lastReportTick;
     uint32_t lastTick;

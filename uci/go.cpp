@@ -1,11 +1,13 @@
 // The "go" command: reads the search parameters, runs the root search, waits
 // for "stop" or "ponderhit" when an infinite or ponder search runs out of
-// iterations, and prints the "bestmove" reply with its ponder move.
+// iterations, stops the helper threads, and prints the "bestmove" reply
+// with its ponder move.
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 
 #include "board/movegen.h"
+#include "search/helpers.h"
 #include "search/search.h"
 #include "uci/commands.h"
 #include "uci/decimal.h"
@@ -91,5 +93,9 @@ void handleGo(const char* text, Protocol& protocol, const Position& pos, Engine&
     if (protocol.waitsForStop && !stopRequested(engine.shared) && engine.shared.limits.nodeLimit == 0)
         waitForStop(protocol, engine.shared);
     protocol.waitsForStop = 0;
+    // No helper searches on while the reply is chosen and the commands
+    // after it (a new position, a new table) run.
+    finishHelpers(engine.shared);
+    adoptHelperReply(*engine.worker);
     if (!protocol.quitting) printReply(*engine.worker);
 }

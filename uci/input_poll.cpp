@@ -43,8 +43,9 @@ void serveSearchInput(Protocol& protocol, SearchShared& shared, const char* line
 
 void pollInput(SearchWorker& worker) {
     SearchShared& shared = *worker.shared;
-    // Tools search without a protocol on standard input: nothing to serve.
-    if (!shared.protocol) return;
+    // Tools search without a protocol on standard input: nothing to serve;
+    // and only the main thread reads it.
+    if (!shared.protocol || worker.index != 0) return;
     // Once a stop has been read, whatever follows it ("position", "go" of the
     // next move, sent at once by a GUI whose ponder move was wrong) is the
     // command loop's to read after the reply.

@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "search/engine.h"
+#include "search/helpers.h"
 #include "uci/decimal.h"
 
 namespace {
@@ -23,6 +24,16 @@ void applyHash(Engine& engine, const OptionValue& value) {
 }
 
 void applyClearHash(Engine& engine, const OptionValue&) { engine.shared.tt.clear(); }
+
+// The helper threads start (or end) now, not at the next search; a system
+// that refuses some is named in an info string, and fewer threads search.
+void applyThreads(Engine& engine, const OptionValue& value) {
+    SearchShared& shared = engine.shared;
+    shared.settings.threads = value.number;
+    const int started = setSearchThreads(shared, value.number);
+    if (started != value.number)
+        printf("info string %d of %d threads started\n", started, value.number);
+}
 
 void applyMultiPv(Engine& engine, const OptionValue& value) { engine.shared.settings.multiPv = value.number; }
 
@@ -81,6 +92,7 @@ void applyValue(Engine& engine, const UciOption& option, int32_t number, const c
 const UciOption UciOptions[] = {
     spin("Hash", DefaultSettings.hashMegabytes, TranspositionMinMegabytes, TranspositionMaxMegabytes, applyHash),
     button("Clear Hash", applyClearHash),
+    spin("Threads", DefaultSettings.threads, 1, MaxSearchThreads, applyThreads),
     spin("MultiPV", DefaultSettings.multiPv, 1, MaxMultiPv, applyMultiPv),
     check("Ponder", false, nullptr),  // the interface's business: it decides when to ponder
     combo("Rate of play", DefaultSettings.rateOfPlay, "slow", "normal", "fast", applyRateOfPlay),

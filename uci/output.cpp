@@ -1,20 +1,24 @@
 // The "info" lines of a search (iteration start, current move, the ordered
 // principal variations, the periodic hash and speed report), as the search
 // declares them in search/report.h. Nothing is printed in the first two
-// iterations, nor once "quit" has been read.
+// iterations, nor once "quit" has been read, nor by a helper thread; the
+// node counts are those of all the threads.
 #include "search/report.h"
 
 #include <cinttypes>
 #include <cstdio>
 
 #include "platform/platform.h"
+#include "search/helpers.h"
 #include "uci/protocol.h"
 
 namespace {
 
 bool reportsProgress(const SearchWorker& worker) {
     const Protocol* protocol = worker.shared->protocol;
-    return protocol && !protocol->quitting && worker.iteration > 2;
+    // The index first: a helper never reads the protocol, which the main
+    // thread changes during the search.
+    return worker.index == 0 && protocol && !protocol->quitting && worker.iteration > 2;
 }
 
 int32_t sinceStart(const SearchWorker& worker) {
@@ -76,6 +80,6 @@ void periodicReport(SearchWorker& worker) {
     float permill = tt.entryCount ? float(tt.usedCount()) * 1000.0f / float(tt.entryCount) : 0.0f;
     printf("info hashfull %.0f\n", double(permill));
     int32_t elapsed = sinceStart(worker);
-    printf("info time %d nodes %" PRIu64 " nps %d\n", elapsed, worker.nodeCount,
-           nodesPerSecond(worker.nodeCount, elapsed));
+    const uint64_t nodes = searchedNodes(worker);
+    printf("info time %d nodes %" PRIu64 " nps %d\n", elapsed, nodes, nodesPerSecond(nodes, elapsed));
 }

@@ -11,6 +11,7 @@
 #include "board/position.h"
 #include "options/announced_options.h"
 #include "search/engine.h"
+#include "search/helpers.h"
 #include "uci/commands.h"
 #include "uci/options.h"
 #include "uci/protocol.h"
@@ -24,6 +25,8 @@ struct Options : ::testing::Test {
     const SearchSettings& settings = engine->shared.settings;
 
     void SetUp() override { engine->shared.tt.resize(settings.hashMegabytes); }
+    // Helper threads started by a test end with it.
+    void TearDown() override { setSearchThreads(engine->shared, 1); }
     // Prints nothing, whatever it sets.
     void set(const char* name, const char* value) {
         testing::internal::CaptureStdout();
@@ -37,11 +40,11 @@ struct Options : ::testing::Test {
     }
 };
 
-TEST_F(Options, AnnouncesSevenLinesOfEightRows) {
+TEST_F(Options, AnnouncesEightLinesOfNineRows) {
     testing::internal::CaptureStdout();
     announceOptions();
     EXPECT_EQ(testing::internal::GetCapturedStdout(), AnnouncedOptions);
-    ASSERT_EQ(UciOptionCount, 8);
+    ASSERT_EQ(UciOptionCount, 9);
     const UciOption* chess960 = findOption("UCI_Chess960");
     ASSERT_NE(chess960, nullptr);
     EXPECT_EQ(chess960->announced, 0);
@@ -60,6 +63,8 @@ TEST_F(Options, DefaultsAreTheSettingsStartValues) {
     EXPECT_EQ(findOption("Hash")->defaultValue, DefaultSettings.hashMegabytes);
     EXPECT_EQ(findOption("MultiPV")->defaultValue, DefaultSettings.multiPv);
     EXPECT_EQ(findOption("MultiPV")->maximum, MaxMultiPv);
+    EXPECT_EQ(findOption("Threads")->defaultValue, DefaultSettings.threads);
+    EXPECT_EQ(findOption("Threads")->maximum, MaxSearchThreads);
     EXPECT_EQ(findOption("Rate of play")->defaultValue, DefaultSettings.rateOfPlay);
     restoreOptionDefaults(*engine);
     EXPECT_EQ(settings.hashMegabytes, DefaultSettings.hashMegabytes);
@@ -110,9 +115,9 @@ TEST_F(Options, OnlyTheOptionSetActs) {
     // Setting any other option keeps the table and its entries: no option
     // but Hash and Clear Hash touches it.
     store(0xC0FFEE);
-    for (const char* name : {"MultiPV", "Ponder", "Rate of play", "UCI_ShowCurrLine", "UCI_EngineAbout"}) {
+    for (const char* name : {"MultiPV", "Threads", "Ponder", "Rate of play", "UCI_ShowCurrLine", "UCI_EngineAbout"}) {
         SCOPED_TRACE(name);
-        set(name, name[0] == 'M' ? "3" : "true");
+        set(name, name[0] == 'M' || name[0] == 'T' ? "3" : "true");
         EXPECT_TRUE(holds(0xC0FFEE));
         EXPECT_EQ(settings.hashMegabytes, 16);
     }
@@ -147,12 +152,38 @@ TEST_F(Options, ValuesReadForTheOptionKind) {
         {"Rate of play", "slow normal", &SearchSettings::rateOfPlay, RateNormal},
         {"Rate of play", "fast\r\n", &SearchSettings::rateOfPlay, RateFast},
         {"Rate of play", "Slow", &SearchSettings::rateOfPlay, RateFast},
+        {"Threads", "3", &SearchSettings::threads, 3},
+        {"Threads", "0", &SearchSettings::threads, 1},
+        {"Threads", "-4", &SearchSettings::threads, 1},
+        {"Threads", "2", &SearchSettings::threads, 2},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.name) + "=" + c.value);
         set(c.name, c.value);
         EXPECT_EQ(settings.*c.setting, c.expected);
     }
+}
+
+// The helper threads start when the option is set, and end when fewer are asked for.
+TEST_F(Options, ThreadsStartAndEndWithTheOption) {
+    EXPECT_EQ(searchThreads(engine->shared), 1);
+    for (int threads : {4, 2, 5, 1}) {
+        SCOPED_TRACE(threads);
+        set("Threads", std::to_string(threads).c_str());
+        EXPECT_EQ(searchThreads(engine->shared), threads);
+    }
+    EXPECT_EQ(engine->shared.helpers, nullptr);
+}
+
+// Threads the system refuses are named, and the search uses those it got.
+TEST_F(Options, ThreadsRefusedAreNamed) {
+    HelperStartLimit = 2;
+    testing::internal::CaptureStdout();
+    setOption(*engine, "Threads", "5");
+    const std::string said = testing::internal::GetCapturedStdout();
+    HelperStartLimit = 0;
+    EXPECT_EQ(said, "info string 3 of 5 threads started\n");
+    EXPECT_EQ(searchThreads(engine->shared), 3);
 }
 
 TEST_F(Options, NamesMatchRegardlessOfCaseAndPadding) {
@@ -252,13 +283,17 @@ TEST_F(OptionCommands, SecondUciRestoresTheDefaults) {
     run("setoption name Hash value 100\n");
     run("setoption name MultiPV value 4\n");
     run("setoption name Rate of play value fast\n");
+    run("setoption name Threads value 3\n");
     EXPECT_EQ(settings.rateOfPlay, RateFast);
+    EXPECT_EQ(searchThreads(engine->shared), 3);
     std::string reply = run("uci\n");
     EXPECT_NE(reply.find(AnnouncedOptions), std::string::npos) << reply;
     EXPECT_EQ(engine->shared.tt.entryCount, 16u << 16);
     EXPECT_EQ(settings.hashMegabytes, 16);
     EXPECT_EQ(settings.multiPv, 1);
     EXPECT_EQ(settings.rateOfPlay, RateNormal);
+    EXPECT_EQ(settings.threads, 1);
+    EXPECT_EQ(searchThreads(engine->shared), 1);
 }
 
 TEST_F(OptionCommands, ButtonWithoutValueAndNameWithoutOne) {
