@@ -139,7 +139,7 @@ void rootSearch(SearchWorker& worker, const Position& rootPosition, const GoPara
     // Helpers still searching a previous root stop first: what follows
     // changes the record they read.
     finishHelpers(shared);
-    uint32_t now = tickCount();
+    uint32_t now = searchTicks(shared);
     worker.pos = rootPosition;
     usePieceSquareTable(worker.pos, &shared.tables->pst);
     const Position& pos = worker.pos;

@@ -17,7 +17,7 @@ bool recordRootResult(SearchWorker& worker, int score, Move m) {
     if (stopRequested(shared) && worker.rootMoveCount > 1) return false;
     int s = t.slots[k];
     t.nodes[s] = searchedNodes(worker);
-    worker.lastTick = tickCount();
+    worker.lastTick = searchTicks(shared);
     t.times[s] = int32_t(worker.lastTick - shared.limits.searchStartTick);
     const PlyRecord& child = worker.stack->ply[1];
     uint32_t childLength = child.pvLength < MaxPly ? child.pvLength : MaxPly - 1;

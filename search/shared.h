@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "eval/tables.h"
+#include "platform/platform.h"
 #include "search/tt.h"
 
 // Which rules end the search: the clock plan (timed) or only the fixed
@@ -63,6 +64,7 @@ struct SearchSettings {
     int32_t hashMegabytes = 16;
     int32_t multiPv = 1;  // 1 to MaxMultiPv, as the option table keeps it
     int32_t rateOfPlay = RateNormal;
+    int32_t moveOverhead = 100;  // milliseconds a reply costs beyond the search, 0 to 5000
     int32_t threads = 1;  // searching threads: the main one and threads - 1 helpers
     SearchTuning tuning;
 };
@@ -83,7 +85,14 @@ struct SearchShared {
     Protocol* protocol = nullptr;
     // None until a second thread is asked for.
     HelperPool* helpers = nullptr;
+    uint32_t (*tickSource)() = nullptr;  // the search's clock; null: the platform's (tests drive their own)
 };
+
+// The millisecond clock of the search: every reading of the time plan and
+// of the search output comes from here.
+inline uint32_t searchTicks(const SearchShared& shared) {
+    return shared.tickSource ? shared.tickSource() : tickCount();
+}
 
 inline bool stopRequested(const SearchShared& shared) { return shared.stop.load(std::memory_order_relaxed); }
 inline void requestStop(SearchShared& shared) { shared.stop.store(true, std::memory_order_relaxed); }

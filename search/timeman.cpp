@@ -37,6 +37,15 @@ int32_t elapsedMs(const SearchWorker& worker) {
     return int32_t(worker.lastTick - worker.shared->limits.searchStartTick);
 }
 
+// The overhead of a reply (the pipes, the GUI, a network) taken off a
+// planned time: whole once the time is twice the overhead, half the time
+// below that, so the plan shrinks smoothly with the clock instead of
+// dropping to nothing where the overhead no longer fits.
+double lessOverhead(double value, double overhead) {
+    if (value <= 0) return value;
+    return value - (overhead < value / 2 ? overhead : value / 2);
+}
+
 }  // namespace
 
 void setSearchLimits(SearchWorker& worker, int depth, int nodes, int mate, int movetime, bool ponder,
@@ -65,26 +74,23 @@ void resetSearchCounters(SearchWorker& worker) {
     for (int i = 0; i < 64; ++i) worker.bestMoveChanges[i] = -1;
 }
 
-void allocateTime(SearchWorker& worker, const Position& pos, int wtime, int btime, int winc, int binc,
-                  int movestogo, bool ponder) {
-    int rate = worker.shared->settings.rateOfPlay;
+TimePlan planMoveTime(int rate, int clock, int increment, int movestogo, bool ponder, int overhead) {
     if (rate < 0 || rate > 2) rate = 1;
     double f = RateFactor[rate];
-    double t = pos.sideToMove == White ? wtime : btime;
-    double inc = pos.sideToMove == White ? winc : binc;
+    double t = clock;
+    double inc = increment;
+    double o = overhead > 0 ? overhead : 0;
     double n = movestogo;
     if (n <= 0 || n > 1 / f) n = 1 / f;
     double total = t + (n - 1) * inc;
-    double target = total / n;
-    if (target - 100 > 0) target -= 100;
-    double maximum = total / (8 * f * n + (1 - 8 * f));
-    if (maximum - 100 > 0) maximum -= 100;
-    // 90 % of the clock less a 100 ms reserve. Below about 123 ms that
-    // reserve cannot be kept whole: the cap then stays at 9 % of the clock
-    // (rather than jumping to 90 % once the reserve no longer fits), so that
-    // a clock run down to a few milliseconds survives the overhead of the
-    // moves still to come, with or without an increment.
-    double cap = 0.9 * t - 100;
+    double target = lessOverhead(total / n, o);
+    double maximum = lessOverhead(total / (8 * f * n + (1 - 8 * f)), o);
+    // 90 % of the clock less the overhead. Where the overhead cannot be kept
+    // whole the cap stays at 9 % of the clock (rather than jumping to 90 %
+    // once it no longer fits), so that a clock run down to a few
+    // milliseconds survives the overhead of the moves still to come, with
+    // or without an increment.
+    double cap = 0.9 * t - o;
     if (cap < 0.09 * t) cap = 0.09 * t;
     if (ponder) target *= 1.3;
     if (target > cap) target = cap;
@@ -99,6 +105,17 @@ void allocateTime(SearchWorker& worker, const Position& pos, int wtime, int btim
         if (maximum > share) maximum = share;
     }
     if (target > maximum) target = maximum;
+    return {toInt32(target), toInt32(maximum), toInt32(cap)};
+}
+
+void allocateTime(SearchWorker& worker, const Position& pos, int wtime, int btime, int winc, int binc,
+                  int movestogo, bool ponder) {
+    const SearchSettings& settings = worker.shared->settings;
+    bool white = pos.sideToMove == White;
+    TimePlan plan = planMoveTime(settings.rateOfPlay, white ? wtime : btime, white ? winc : binc, movestogo,
+                                 ponder, settings.moveOverhead);
+    // Whole milliseconds: below a whole bound exactly when the real value is.
+    int32_t maximum = plan.maximum;
     if (maximum < 800) worker.pollCountdown /= 2;
     if (maximum < 400) worker.pollCountdown /= 2;
     // With so little time the clock must be looked at every 1000 nodes, not
@@ -114,14 +131,14 @@ void allocateTime(SearchWorker& worker, const Position& pos, int wtime, int btim
         if (worker.pollCountdown > 300) worker.pollCountdown = 300;
         if (l.pollInterval > 300) l.pollInterval = 300;
     }
-    l.targetTime = toInt32(target);
-    l.maximumTime = toInt32(maximum);
+    l.targetTime = plan.target;
+    l.maximumTime = plan.maximum;
 }
 
 void checkLimits(SearchWorker& worker) {
     SearchShared& shared = *worker.shared;
     const SearchLimits& l = shared.limits;
-    worker.lastTick = tickCount();
+    worker.lastTick = searchTicks(shared);
     int32_t elapsed = elapsedMs(worker);
     periodicReport(worker);
     // The hard limits end any iteration, the first included: a first
@@ -160,10 +177,10 @@ bool endOfIterationStop(SearchWorker& worker) {
     if (l.mode != ModeTimed || iteration <= 3) return false;
     if (worker.mateIterations > 6) return true;
     if (worker.rootMoveCount == 1) return true;
-    worker.lastTick = tickCount();
+    worker.lastTick = searchTicks(*worker.shared);
     if (int64_t(elapsedMs(worker)) > (int64_t(l.targetTime) + l.extraTime) * 60 / 100) return true;
     if (worker.easyMove != MoveNone) {
-        worker.lastTick = tickCount();
+        worker.lastTick = searchTicks(*worker.shared);
         if (int64_t(elapsedMs(worker)) > int64_t(l.targetTime) * 10 / 100) return true;
     }
     return false;

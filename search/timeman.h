@@ -5,6 +5,16 @@
 #include "search/worker.h"
 #include "search/report.h"
 
+// The times of one move in milliseconds, and the cap (a share of the clock)
+// that bounds both.
+struct TimePlan {
+    int32_t target, maximum, cap;
+};
+
+// The plan for the side to move: its clock and increment, the "go"
+// movestogo (0 for none), the rate of play (RateOfPlay) and the overhead of
+// a reply in milliseconds.
+TimePlan planMoveTime(int rate, int clock, int increment, int movestogo, bool ponder, int overhead);
 void setSearchLimits(SearchWorker& worker, int depth, int nodes, int mate, int movetime, bool ponder,
                      bool infinite);
 void allocateTime(SearchWorker& worker, const Position& pos, int wtime, int btime, int winc, int binc,

@@ -42,6 +42,10 @@ void applyRateOfPlay(Engine& engine, const OptionValue& value) {
     engine.shared.settings.rateOfPlay = value.number;
 }
 
+void applyMoveOverhead(Engine& engine, const OptionValue& value) {
+    engine.shared.settings.moveOverhead = value.number;
+}
+
 constexpr UciOption spin(const char* name, int32_t defaultValue, int32_t minimum, int32_t maximum,
                          ApplyOption apply) {
     return {name, OptionSpin, defaultValue, minimum, maximum, {}, "", 1, apply};
@@ -96,6 +100,7 @@ const UciOption UciOptions[] = {
     spin("MultiPV", DefaultSettings.multiPv, 1, MaxMultiPv, applyMultiPv),
     check("Ponder", false, nullptr),  // the interface's business: it decides when to ponder
     combo("Rate of play", DefaultSettings.rateOfPlay, "slow", "normal", "fast", applyRateOfPlay),
+    spin("Move Overhead", DefaultSettings.moveOverhead, 0, 5000, applyMoveOverhead),
     check("UCI_Chess960", false, nullptr, 0),
     check("UCI_ShowCurrLine", false, nullptr),
     text("UCI_EngineAbout", "Tovrik by Tarvish Lemuan", nullptr),

@@ -61,7 +61,7 @@ void printIterationStart(SearchWorker& worker) {
     if (!reportsProgress(worker)) return;
     printf("info depth %d\n", worker.iteration);
     printf("info seldepth %d\n", worker.seldepth);
-    worker.lastTick = tickCount();
+    worker.lastTick = searchTicks(*worker.shared);
     printf("info time %d\n", sinceStart(worker));
 }
 

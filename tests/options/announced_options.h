@@ -14,5 +14,6 @@ inline const std::string AnnouncedOptions =
     "option name MultiPV type spin default 1 min 1 max 16\n"
     "option name Ponder type check default false \n"
     "option name Rate of play type combo default normal var slow var normal var fast\n"
+    "option name Move Overhead type spin default 100 min 0 max 5000\n"
     "option name UCI_ShowCurrLine type check default false \n"
     "option name UCI_EngineAbout type string default Tovrik by Tarvish Lemuan \n";

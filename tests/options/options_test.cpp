@@ -40,11 +40,11 @@ struct Options : ::testing::Test {
     }
 };
 
-TEST_F(Options, AnnouncesEightLinesOfNineRows) {
+TEST_F(Options, AnnouncesNineLinesOfTenRows) {
     testing::internal::CaptureStdout();
     announceOptions();
     EXPECT_EQ(testing::internal::GetCapturedStdout(), AnnouncedOptions);
-    ASSERT_EQ(UciOptionCount, 9);
+    ASSERT_EQ(UciOptionCount, 10);
     const UciOption* chess960 = findOption("UCI_Chess960");
     ASSERT_NE(chess960, nullptr);
     EXPECT_EQ(chess960->announced, 0);
@@ -66,10 +66,14 @@ TEST_F(Options, DefaultsAreTheSettingsStartValues) {
     EXPECT_EQ(findOption("Threads")->defaultValue, DefaultSettings.threads);
     EXPECT_EQ(findOption("Threads")->maximum, MaxSearchThreads);
     EXPECT_EQ(findOption("Rate of play")->defaultValue, DefaultSettings.rateOfPlay);
+    EXPECT_EQ(findOption("Move Overhead")->defaultValue, DefaultSettings.moveOverhead);
+    EXPECT_EQ(DefaultSettings.moveOverhead, 100);
+    set("Move Overhead", "0");
     restoreOptionDefaults(*engine);
     EXPECT_EQ(settings.hashMegabytes, DefaultSettings.hashMegabytes);
     EXPECT_EQ(settings.multiPv, DefaultSettings.multiPv);
     EXPECT_EQ(settings.rateOfPlay, DefaultSettings.rateOfPlay);
+    EXPECT_EQ(settings.moveOverhead, DefaultSettings.moveOverhead);
 }
 
 TEST_F(Options, HashRebuildsOnlyWhenTheValueChanges) {
@@ -115,13 +119,15 @@ TEST_F(Options, OnlyTheOptionSetActs) {
     // Setting any other option keeps the table and its entries: no option
     // but Hash and Clear Hash touches it.
     store(0xC0FFEE);
-    for (const char* name : {"MultiPV", "Threads", "Ponder", "Rate of play", "UCI_ShowCurrLine", "UCI_EngineAbout"}) {
+    for (const char* name : {"MultiPV", "Threads", "Ponder", "Rate of play", "Move Overhead", "UCI_ShowCurrLine",
+                             "UCI_EngineAbout"}) {
         SCOPED_TRACE(name);
         set(name, name[0] == 'M' || name[0] == 'T' ? "3" : "true");
         EXPECT_TRUE(holds(0xC0FFEE));
         EXPECT_EQ(settings.hashMegabytes, 16);
     }
     EXPECT_EQ(settings.multiPv, 3);
+    EXPECT_EQ(settings.moveOverhead, 3);
     EXPECT_EQ(settings.rateOfPlay, RateNormal);
 }
 
@@ -152,6 +158,13 @@ TEST_F(Options, ValuesReadForTheOptionKind) {
         {"Rate of play", "slow normal", &SearchSettings::rateOfPlay, RateNormal},
         {"Rate of play", "fast\r\n", &SearchSettings::rateOfPlay, RateFast},
         {"Rate of play", "Slow", &SearchSettings::rateOfPlay, RateFast},
+        {"Move Overhead", "0", &SearchSettings::moveOverhead, 0},
+        {"Move Overhead", "250", &SearchSettings::moveOverhead, 250},
+        {"Move Overhead", "5000", &SearchSettings::moveOverhead, 5000},
+        {"Move Overhead", "5001", &SearchSettings::moveOverhead, 5000},
+        {"Move Overhead", "-1", &SearchSettings::moveOverhead, 0},
+        {"Move Overhead", " 30\r\n", &SearchSettings::moveOverhead, 30},
+        {"move overhead", "99999999999", &SearchSettings::moveOverhead, 5000},
         {"Threads", "3", &SearchSettings::threads, 3},
         {"Threads", "0", &SearchSettings::threads, 1},
         {"Threads", "-4", &SearchSettings::threads, 1},
@@ -283,6 +296,9 @@ TEST_F(OptionCommands, SecondUciRestoresTheDefaults) {
     run("setoption name Hash value 100\n");
     run("setoption name MultiPV value 4\n");
     run("setoption name Rate of play value fast\n");
+    run("setoption name Move Overhead value 0\n");
+    EXPECT_EQ(settings.rateOfPlay, RateFast);
+    EXPECT_EQ(settings.moveOverhead, 0);
     run("setoption name Threads value 3\n");
     EXPECT_EQ(settings.rateOfPlay, RateFast);
     EXPECT_EQ(searchThreads(engine->shared), 3);
@@ -292,6 +308,7 @@ TEST_F(OptionCommands, SecondUciRestoresTheDefaults) {
     EXPECT_EQ(settings.hashMegabytes, 16);
     EXPECT_EQ(settings.multiPv, 1);
     EXPECT_EQ(settings.rateOfPlay, RateNormal);
+    EXPECT_EQ(settings.moveOverhead, 100);
     EXPECT_EQ(settings.threads, 1);
     EXPECT_EQ(searchThreads(engine->shared), 1);
 }

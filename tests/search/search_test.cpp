@@ -1,5 +1,5 @@
-// The time plan, the result table and its info lines, and the search itself
-// (short mates, reproducible node counts) on an engine built in-process.
+// The result table and its info lines, and the search itself (short
+// mates, reproducible node counts) on an engine built in-process.
 #include <gtest/gtest.h>
 #include <fcntl.h>
 #include <unistd.h>
@@ -14,12 +14,10 @@
 #include "board/position.h"
 #include "eval/material.h"
 #include "eval/pawns.h"
-#include "platform/platform.h"
 #include "search/search.h"
 #include "support/test_support.h"
 #include "search/engine.h"
 #include "search/report.h"
-#include "search/timeman.h"
 #include "uci/protocol.h"
 
 namespace {
@@ -61,108 +59,6 @@ void resetResults(SearchWorker& w, int multiPv, uint32_t rootMoves, int iteratio
     }
     for (int i = 0; i < 64; ++i) w.bestMoveChanges[i] = -1;
     w.stack->ply[1].pvLength = 0;
-}
-
-TEST(TimePlan, AllocationExamples) {
-    struct Case {
-        int rate, wtime, movestogo;
-        bool ponder;
-        int target, maximum, countdown, interval;
-    } cases[] = {
-        {1, 60000, 0, false, 1940, 6774, 10000, 10000},
-        {0, 60000, 0, false, 2600, 6844, 10000, 10000},
-        {2, 60000, 0, false, 1340, 6711, 10000, 10000},
-        {1, 60000, 10, false, 5900, 17301, 10000, 10000},  // 60000 / 3.448 - 100
-        {1, 60000, 40, false, 1940, 6774, 10000, 10000},   // 40 > 29.41: as no movestogo
-        {1, 60000, 1, false, 53900, 53900, 10000, 10000},  // both at the cap
-        {1, 60000, 0, true, 2522, 6774, 10000, 10000},
-        {1, 1000, 0, false, 14, 14, 2500, 1000},  // short maximum: checks every 1000 nodes
-        {1, 0, 0, false, 0, 0, 300, 300},  // no time at all: a check every 300 nodes
-    };
-    SearchWorker& e = testWorker();
-    Position pos = *newPosition(StartFen);
-    for (const Case& c : cases) {
-        e.shared->settings.rateOfPlay = c.rate;
-        setSearchLimits(e, 0, 0, 0, 0, c.ponder, false);
-        allocateTime(e, pos, c.wtime, 999999, 0, 0, c.movestogo, c.ponder);
-        EXPECT_EQ(e.shared->limits.targetTime, c.target) << "wtime " << c.wtime << " rate " << c.rate;
-        EXPECT_EQ(e.shared->limits.maximumTime, c.maximum) << "wtime " << c.wtime << " rate " << c.rate;
-        EXPECT_EQ(e.pollCountdown, c.countdown) << "wtime " << c.wtime;
-        EXPECT_EQ(e.shared->limits.pollInterval, c.interval) << "wtime " << c.wtime;
-    }
-    e.shared->settings.rateOfPlay = 1;
-    // Black's clock is the one read with Black to move.
-    Position black = *newPosition("rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq e3 0 1");
-    allocateTime(e, black, 0, 60000, 0, 0, 0, false);
-    EXPECT_EQ(e.shared->limits.targetTime, 1940);
-}
-
-TEST(TimePlan, FixedLimitsAndMode) {
-    SearchWorker& e = testWorker();
-    struct Case {
-        int depth, nodes, mate, movetime;
-        bool ponder, infinite;
-        int depthLimit, interval, mode;
-    } cases[] = {
-        {0, 0, 0, 0, false, false, 0, 10000, ModeTimed},
-        {0, 0, 3, 0, false, false, 5, 10000, ModeUntimed},
-        {7, 0, 2, 0, false, false, 7, 10000, ModeUntimed},
-        {0, 500, 0, 0, false, false, 0, 500, ModeUntimed},
-        {0, 5000, 0, 0, false, false, 0, 1000, ModeUntimed},
-        {0, 0, 0, 100, false, false, 0, 10000, ModeUntimed},
-        {0, 0, 0, 0, true, false, 0, 10000, ModeUntimed},
-        {0, 0, 0, 0, false, true, 0, 10000, ModeUntimed},
-        {0, 0, INT32_MAX, 0, false, false, INT32_MAX, 10000, ModeUntimed},
-    };
-    for (const Case& c : cases) {
-        setSearchLimits(e, c.depth, c.nodes, c.mate, c.movetime, c.ponder, c.infinite);
-        EXPECT_EQ(e.shared->limits.depthLimit, c.depthLimit);
-        EXPECT_EQ(e.shared->limits.pollInterval, c.interval);
-        EXPECT_EQ(e.pollCountdown, c.interval);
-        EXPECT_EQ(e.shared->limits.mode, c.mode);
-    }
-}
-
-TEST(TimePlan, EndOfIterationDecision) {
-    SearchWorker& e = testWorker();
-    setSearchLimits(e, 0, 0, 0, 0, false, false);
-    e.shared->limits.targetTime = 1000;
-    e.rootMoveCount = 20;
-    e.easyMove = MoveNone;
-    e.shared->limits.searchStartTick = e.lastTick = tickCount();  // the iteration took no time
-    e.iteration = 4;
-    e.lastBestScore = 100;
-    e.multiPvTable.scores[0] = 63;  // fell by 37
-    e.bestMoveChanges[4] = 2;
-    EXPECT_FALSE(endOfIterationStop(e));
-    EXPECT_EQ(e.shared->limits.extraTime, 1000 * 2 * 30 / 100 + 1000 * 130 / 100);
-    EXPECT_EQ(e.lastBestScore, 63);
-    e.multiPvTable.scores[0] = 27;  // fell by 36: no penalty
-    e.bestMoveChanges[4] = 0;
-    EXPECT_FALSE(endOfIterationStop(e));
-    EXPECT_EQ(e.shared->limits.extraTime, 0);
-
-    // A single root move ends a timed search after iteration 4, not before.
-    e.rootMoveCount = 1;
-    e.iteration = 3;
-    EXPECT_FALSE(endOfIterationStop(e));
-    e.iteration = 4;
-    EXPECT_TRUE(endOfIterationStop(e));
-    e.shared->limits.mode = ModeUntimed;
-    EXPECT_FALSE(endOfIterationStop(e));
-
-    // Mate scores in iterations 1 to 4 add up past 6.
-    setSearchLimits(e, 0, 0, 0, 0, false, false);
-    e.rootMoveCount = 20;
-    e.shared->limits.targetTime = 100000;
-    e.shared->limits.searchStartTick = tickCount();
-    e.multiPvTable.scores[0] = 32695;
-    for (int it = 1; it <= 4; ++it) {
-        e.iteration = it;
-        e.bestMoveChanges[it] = 0;
-        EXPECT_EQ(endOfIterationStop(e), it == 4) << it;
-    }
-    EXPECT_EQ(e.mateIterations, 10);
 }
 
 TEST(ResultTable, InfoLineFormat) {

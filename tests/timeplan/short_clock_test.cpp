@@ -35,21 +35,24 @@ TEST(ShortClock, MaximumLeavesMostOfANearlyEmptyClock) {
     struct Case {
         int wtime, winc, target, maximum;
     } cases[] = {
-        {111, 1, 4, 9},   // 90 % less 100 ms no longer fits: 9 % of the clock
-        {100, 2, 5, 9},
+        // Below twice the overhead half of each time is taken off.
+        {111, 1, 2, 7},
+        {100, 2, 2, 8},
+        // 90 % less 100 ms no longer fits: the cap is 9 % of the clock
+        {100, 5, 4, 9},
         {23, 5, 2, 2},    // the increments to come no longer buy 18 ms
         {10, 1, 0, 0},
-        {130, 1, 5, 17},  // from about 123 ms on: 90 % less 100 ms again
-        {200, 1, 7, 26},
-        {1000, 10, 43, 47},
+        {130, 1, 2, 9},   // from about 123 ms on: 90 % less 100 ms again
+        {200, 1, 3, 13},
+        {1000, 10, 21, 73},
         // Sudden death: a share of what lies above the 100 ms reserve.
         {10, 0, 0, 0},
         {100, 0, 0, 0},
         {111, 0, 1, 1},
-        {130, 0, 3, 3},
-        {200, 0, 6, 11},
-        {300, 0, 10, 22},
-        {1000, 0, 14, 14},
+        {130, 0, 2, 3},
+        {200, 0, 3, 11},
+        {300, 0, 5, 17},
+        {1000, 0, 17, 57},
     };
     for (const Case& c : cases) {
         Plan p = plan(c.wtime, c.winc);
@@ -128,10 +131,10 @@ TEST(SuddenDeath, OnlyWithoutIncrementAndMovesToGo) {
     struct Case {
         int wtime, winc, movestogo, target, maximum;
     } cases[] = {
-        {150, 0, 0, 5, 5},     // sudden death: 17 ms without the reserve
-        {150, 1, 0, 6, 20},
-        {150, 0, 5, 30, 35},
-        {150, 0, 40, 5, 17},  // more than 29.4 moves to go: planned as 29.4, still refilled
+        {150, 0, 0, 2, 5},     // sudden death: 8 ms without the reserve
+        {150, 1, 0, 3, 10},
+        {150, 0, 5, 15, 35},
+        {150, 0, 40, 2, 8},  // more than 29.4 moves to go: planned as 29.4, still refilled
     };
     for (const Case& c : cases) {
         setSearchLimits(e, 0, 0, 0, 0, false, false);
