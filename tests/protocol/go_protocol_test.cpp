@@ -199,16 +199,20 @@ TEST(GoCommand, EndOfInputDuringSearchExits) {
 TEST(GoCommand, TimeLimitsAreKept) {
     EngineProcess engine;
     startEngine(engine);
+    // The bounds only catch a limit that is ignored (a search that runs on
+    // to its natural end, many seconds here); how close the replies come to
+    // their limits is measured by tools/replytime.py, not by a timed test,
+    // which a loaded machine would make flaky.
     struct Case {
         const char* go;
         int limitMs;
     } cases[] = {
-        {"go movetime 200", 200 + 150},
-        {"go wtime 1000 btime 1000", 1000},
-        {"go wtime 3000 btime 3000 winc 100 binc 100", 1000},
-        {"go wtime 0 btime 0", 1000},
-        {"go wtime -500 btime -500", 1000},
-        {"go wtime 60000 btime 60000 movestogo 1 movetime 100", 100 + 150},
+        {"go movetime 200", 200 + 3000},
+        {"go wtime 1000 btime 1000", 1000 + 3000},
+        {"go wtime 3000 btime 3000 winc 100 binc 100", 1000 + 3000},
+        {"go wtime 0 btime 0", 3000},
+        {"go wtime -500 btime -500", 3000},
+        {"go wtime 60000 btime 60000 movestogo 1 movetime 100", 100 + 3000},
         {"go nodes 20000", 5000},
     };
     for (const char* fen : Positions) {
