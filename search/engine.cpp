@@ -25,6 +25,7 @@ Engine* createEngine() {
     engine->rateOfPlay = 1;
     engine->easyMove = MoveNone;
     engine->settings = EngineSettings();
+    seedStrength(engine->strength);
     engine->history = HistoryTables();
     engine->tt.resize(16);
     engine->params = new EvalParams();

@@ -9,6 +9,7 @@
 #include "search/movepick.h"
 #include "search/score.h"
 #include "search/stack.h"
+#include "search/strength.h"
 #include "search/tt.h"
 
 enum SearchMode : int32_t { ModeStopped = 0, ModeTimed = 1, ModeUntimed = 3 };
@@ -74,6 +75,8 @@ struct EngineSettings {
     uint8_t ponder = 0;
     uint8_t showCurrLine = 0;
     SearchTuning tuning;
+    uint8_t limitStrength = 0;  // UCI_LimitStrength
+    int32_t uciElo = 1500;      // UCI_Elo, within MinStrengthElo..MaxStrengthElo
 };
 
 struct Engine {
@@ -99,6 +102,7 @@ struct Engine {
     EngineSettings settings;
     HistoryTables history;
     TranspositionTable tt;
+    StrengthState strength;
     uint8_t outputEnabled;
     uint8_t quiet;  // tools: no output at all during a search (never set by the protocol)
     uint8_t waitsForStop;  // "go infinite" or "go ponder": only stop, ponderhit or the end of input ends it

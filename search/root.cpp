@@ -8,6 +8,7 @@
 #include "platform/platform.h"
 #include "search/report.h"
 #include "search/search.h"
+#include "search/strength.h"
 #include "search/timeman.h"
 
 namespace {
@@ -71,7 +72,9 @@ bool runIteration(Engine& engine, Position& pos, MoveList& rootMoves) {
             }
         }
         unmakeMove(pos, m, undo);
-        if (recordRootResult(engine, v, m) && engine.outputEnabled) printMultiPv(engine);
+        // A limited level keeps more lines than it shows: a change below them prints nothing.
+        int shownFloor = table.scores[shownPvLines(engine) - 1];
+        if (recordRootResult(engine, v, m) && engine.outputEnabled && v > shownFloor) printMultiPv(engine);
         if (v > threshold) threshold = v;
         if (d > 3) pollInput(engine);
         if (l.mode == ModeStopped) return false;
@@ -130,11 +133,13 @@ void rootSearch(Engine& engine, Position& pos, const GoParams& go, MoveList& roo
     if (last < 1) last = 1;
     if (rootMoves.count == 0) return;
 
+    beginStrengthSearch(engine, last);
     for (int d = 1; d <= last; ++d) {
         l.iteration = d;
         if (!runIteration(engine, pos, rootMoves)) break;
         storeRootPv(engine, pos);
-        if (endOfIterationStop(engine)) break;
+        bool capped = strengthIterationDone(engine);
+        if (endOfIterationStop(engine) || capped) break;
     }
     // A limit or a stop can end the first iteration before any root move has
     // a score: the reply is then the first root move, without a ponder move.
@@ -143,4 +148,5 @@ void rootSearch(Engine& engine, Position& pos, const GoParams& go, MoveList& roo
         root.pv[0] = rootMoves.moves[0];
         root.pvLength = 1;
     }
+    endStrengthSearch(engine);
 }

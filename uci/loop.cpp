@@ -83,6 +83,7 @@ void runCommand(char* line, UciOptionTable& options, Position& pos, Engine& engi
         // nothing is running
     } else if (startsWith(line, "ucinewgame")) {
         engine.tt.clear();
+        newStrengthGame(engine.strength);
     } else if (startsWith(line, "uci")) {
         handleUci(options, engine);
     } else if (startsWith(line, "setoption name")) {

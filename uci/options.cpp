@@ -68,8 +68,10 @@ void spinRangeText(int minimum, int maximum, char* out) {
 void announceOptions(UciOptionTable& table) {
     char hashRange[256];
     char multiPvRange[256];
+    char eloRange[256];
     spinRangeText(8, 256, hashRange);
     spinRangeText(1, 16, multiPvRange);
+    spinRangeText(MinStrengthElo, MaxStrengthElo, eloRange);
     table.count = 0;
     addRow(table, "Hash", OptionSpin, "16", hashRange, true);
     addRow(table, "Clear Hash", OptionButton, "false", "", true);
@@ -79,6 +81,8 @@ void announceOptions(UciOptionTable& table) {
     addRow(table, "UCI_Chess960", OptionCheck, "false", "", false);
     addRow(table, "UCI_ShowCurrLine", OptionCheck, "false", "", true);
     addRow(table, "UCI_EngineAbout", OptionString, "Tovrik by Tarvish Lemuan", "", true);
+    addRow(table, "UCI_LimitStrength", OptionCheck, "false", "", true);
+    addRow(table, "UCI_Elo", OptionSpin, "1500", eloRange, true);
 }
 
 UciOption* findOption(UciOptionTable& table, const char* name) {
@@ -113,6 +117,11 @@ void applyOptions(UciOptionTable& table, Engine& engine) {
     applyFlag(table, "Clear Hash", settings.clearHash);
     applyFlag(table, "Ponder", settings.ponder);
     applyFlag(table, "UCI_ShowCurrLine", settings.showCurrLine);
+    applyFlag(table, "UCI_LimitStrength", settings.limitStrength);
+    if (const char* elo = optionValue(table, "UCI_Elo")) {
+        int32_t value = readDecimal(elo);
+        settings.uciElo = value < MinStrengthElo ? MinStrengthElo : value > MaxStrengthElo ? MaxStrengthElo : value;
+    }
 
     // The button empties the table as "ucinewgame" does; its value goes back
     // to "false" so that the next setoption of another option does not clear again.

@@ -7,6 +7,7 @@
 #include <cstdio>
 
 #include "platform/platform.h"
+#include "search/strength.h"
 
 namespace {
 
@@ -20,7 +21,7 @@ int32_t nodesPerSecond(uint64_t nodes, int32_t ms) {
 
 void printMultiPv(Engine& engine) {
     const MultiPvTable& t = engine.multiPvTable;
-    int n = engine.multiPv;
+    int n = shownPvLines(engine);
     if (uint32_t(n) > engine.rootMoveCount) n = int(engine.rootMoveCount);
     if (n > MaxMultiPv) n = MaxMultiPv;
     for (int r = 0; r < n; ++r) {
