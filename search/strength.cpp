@@ -21,11 +21,11 @@ struct LevelRow {
 // The mapping from UCI_Elo to a level, fitted by matches against a rated
 // opponent at the same UCI_Elo; levels between rows are interpolated.
 constexpr LevelRow LevelTable[] = {
-    {1000, {1, 200, 6, 250, 500}},
-    {1400, {2, 1000, 5, 150, 350}},
-    {1800, {3, 5000, 4, 80, 220}},
-    {2200, {5, 40000, 4, 35, 120}},
-    {2600, {9, 400000, 3, 12, 60}},
+    {1000, {2, 1000, 5, 150, 350}},
+    {1400, {3, 5000, 4, 80, 220}},
+    {1800, {6, 80000, 4, 25, 100}},
+    {2200, {12, 1500000, 3, 6, 50}},
+    {2600, {64, 2147483647, 1, 0, 0}},
 };
 constexpr int LevelRows = int(sizeof LevelTable / sizeof LevelTable[0]);
 static_assert(LevelTable[0].elo == MinStrengthElo && LevelTable[LevelRows - 1].elo == MaxStrengthElo,

@@ -17,7 +17,9 @@ const char* const AnnouncedOptions =
     "option name Ponder type check default false \n"
     "option name Rate of play type combo default normal var slow var normal var fast\n"
     "option name UCI_ShowCurrLine type check default false \n"
-    "option name UCI_EngineAbout type string default Tovrik by Tarvish Lemuan \n";
+    "option name UCI_EngineAbout type string default Tovrik by Tarvish Lemuan \n"
+    "option name UCI_LimitStrength type check default false \n"
+    "option name UCI_Elo type spin default 1500 min 1000 max 2600\n";
 
 // An engine record with only what the options touch: settings at their
 // defaults and a 16 MB table, as start-up leaves them.
@@ -48,9 +50,9 @@ struct Options : ::testing::Test {
     }
 };
 
-TEST_F(Options, AnnouncesSevenLinesAndHoldsEightRows) {
+TEST_F(Options, AnnouncesTheSettableLinesAndHoldsEveryRow) {
     EXPECT_EQ(uci(), AnnouncedOptions);
-    ASSERT_EQ(table->count, 8);
+    ASSERT_EQ(table->count, 10);
     const UciOption* chess960 = findOption(*table, "UCI_Chess960");
     ASSERT_NE(chess960, nullptr);
     EXPECT_EQ(chess960->settable, 0);
@@ -101,6 +103,21 @@ TEST_F(Options, MultiPvSearchCopyStaysWithinTheResultTable) {
         set("MultiPV", c.value);
         EXPECT_EQ(engine->settings.multiPv, c.setting);
         EXPECT_EQ(engine->multiPv, c.searchCopy);
+    }
+}
+
+TEST_F(Options, EloStaysWithinItsRange) {
+    uci();
+    EXPECT_EQ(engine->settings.uciElo, 1500);
+    struct Case {
+        const char* value;
+        int32_t elo;
+    } cases[] = {{"1000", 1000}, {"1850", 1850}, {"2600", 2600}, {"999", 1000},
+                 {"2601", 2600}, {"-5", 1000},   {"junk", 1000}, {"99999999999", 2600}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.value);
+        set("uci_elo", c.value);
+        EXPECT_EQ(engine->settings.uciElo, c.elo);
     }
 }
 
@@ -172,7 +189,7 @@ TEST_F(Options, LongValueIsCutAt127Characters) {
     EXPECT_EQ(std::string(value("UCI_EngineAbout")), longText.substr(0, 127));
     std::string longName(300, 'H');
     set(longName.c_str(), "1");  // matches nothing, overflows nothing
-    EXPECT_EQ(table->count, 8);
+    EXPECT_EQ(table->count, 10);
 }
 
 TEST_F(Options, FlagsFromTheFirstLetter) {
@@ -188,6 +205,8 @@ TEST_F(Options, FlagsFromTheFirstLetter) {
         {"Ponder", "tomorrow", &EngineSettings::ponder, 1},
         {"Ponder", "True", &EngineSettings::ponder, 0},
         {"UCI_ShowCurrLine", "true", &EngineSettings::showCurrLine, 1},
+        {"UCI_LimitStrength", "true", &EngineSettings::limitStrength, 1},
+        {"UCI_LimitStrength", "false", &EngineSettings::limitStrength, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.value);
@@ -222,7 +241,11 @@ TEST_F(Options, SecondUciRestoresTheDefaults) {
     set("Hash", "100");
     set("MultiPV", "4");
     set("Rate of play", "fast");
+    set("UCI_LimitStrength", "true");
+    set("UCI_Elo", "2000");
     EXPECT_EQ(uci(), AnnouncedOptions);
+    EXPECT_EQ(engine->settings.limitStrength, 0);
+    EXPECT_EQ(engine->settings.uciElo, 1500);
     EXPECT_EQ(engine->tt.entryCount, 16u << 16);
     EXPECT_EQ(engine->settings.hashMegabytes, 16);
     EXPECT_EQ(engine->multiPv, 1);

@@ -41,6 +41,8 @@ TEST(UciReply, ExactBytes) {
                               "option name Rate of play type combo default normal var slow var normal var fast\n"
                               "option name UCI_ShowCurrLine type check default false \n"
                               "option name UCI_EngineAbout type string default Tovrik by Tarvish Lemuan \n"
+                              "option name UCI_LimitStrength type check default false \n"
+                              "option name UCI_Elo type spin default 1500 min 1000 max 2600\n"
                               "uciok\n";
     EXPECT_EQ(out, reply + reply);
 }
