@@ -18,14 +18,18 @@ struct LevelRow {
     StrengthLevel level;
 };
 
-// The mapping from UCI_Elo to a level, fitted by matches against a rated
-// opponent at the same UCI_Elo; levels between rows are interpolated.
+// The mapping from UCI_Elo to a level, fitted by matches against Stockfish
+// at the same UCI_Elo (10 s + 0.1 s); levels between rows are interpolated.
+// The full strength scores below 40 % against Stockfish at 2200 there, so
+// from 2200 up the level is the full strength: one line, no error, no cap.
+constexpr int32_t NoCap = 2147483647;
 constexpr LevelRow LevelTable[] = {
     {1000, {2, 1000, 5, 150, 350}},
     {1400, {3, 5000, 4, 80, 220}},
     {1800, {6, 80000, 4, 25, 100}},
-    {2200, {12, 1500000, 3, 6, 50}},
-    {2600, {64, 2147483647, 1, 0, 0}},
+    {2000, {9, 400000, 3, 12, 70}},
+    {2200, {64, NoCap, 1, 0, 0}},
+    {2600, {64, NoCap, 1, 0, 0}},
 };
 constexpr int LevelRows = int(sizeof LevelTable / sizeof LevelTable[0]);
 static_assert(LevelTable[0].elo == MinStrengthElo && LevelTable[LevelRows - 1].elo == MaxStrengthElo,
