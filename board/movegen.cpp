@@ -483,16 +483,21 @@ bool isMoveValid(const Position& pos, Move m, Bitboard orthoPinRays, Bitboard di
     const Bitboard own = pos.bySide[s];
     const Bitboard fromBit = SquareBit[from], toBit = SquareBit[to];
     if (piece == NoPiece || pos.board[from] != piece || !(own & fromBit)) return false;
+    // Bits 18-23 carry exactly one kind of special move, and only where the
+    // generators would set it: a word from a shared table may be any value.
+    const Move special = m & (EnPassantFlag | DoubleStepFlag | CastlingFlag | promotionBits(3));
 
     if (isEnPassant(m)) {
         // Besides the file, the word must be this side's capture onto the
         // actual target square: a stored word may come from another position.
+        if (special != EnPassantFlag || moveCaptured(m) != Pawn) return false;
         if (piece != Pawn || !pos.epFile || fileOf(to) + 1 != pos.epFile || to != epTarget(pos)) return false;
         if (!(PawnAttacks[s][from] & toBit) || (orthoPinRays & fromBit)) return false;
         if ((diagPinRays & fromBit) && !(diagPinRays & toBit)) return false;
         return !epExposesKing(pos, s, from, epCaptured(pos));
     }
     if (isCastling(m)) {
+        if (special != CastlingFlag || moveCaptured(m) != 0) return false;
         if (piece != King || from != Castle[s].king) return false;
         if (to == Castle[s].kingSideTo) return kingSideCastleOk(pos, s);
         if (to == Castle[s].queenSideTo) return queenSideCastleOk(pos, s);
@@ -500,18 +505,23 @@ bool isMoveValid(const Position& pos, Move m, Bitboard orthoPinRays, Bitboard di
     }
     if ((own & toBit) || pos.board[to] != moveCaptured(m)) return false;
     const bool capture = moveCaptured(m) != 0;  // an enemy stands on `to` exactly then
+    if (piece != Pawn && special != 0) return false;
 
     switch (piece) {
         case Pawn: {
-            if (s == White ? to < from : to > from) return false;
+            // A promotion exactly onto the last rank; its index bits only with it.
+            if ((rankOf(to) == (s == White ? 7 : 0)) != isPromotion(m)) return false;
+            if (!isPromotion(m) && (special & ~DoubleStepFlag)) return false;
+            if (isPromotion(m) && isDoubleStep(m)) return false;
+            const int forward = s == White ? 8 : -8;
+            const Square front = Square(from + forward);
             if (capture) {
-                if (!(PawnAttacks[s][from] & toBit)) return false;
-            } else if (isPromotion(m)) {
-                if (pos.occupied & toBit) return false;
+                if (!(PawnAttacks[s][from] & toBit) || isDoubleStep(m)) return false;
+            } else if (isDoubleStep(m)) {
+                if (rankOf(from) != (s == White ? 1 : 6) || to != from + 2 * forward) return false;
+                if (pos.occupied & (SquareBit[front] | toBit)) return false;
             } else {
-                const Square front = s == White ? from + 8 : from - 8;
-                if (pos.occupied & SquareBit[front]) return false;
-                if (isDoubleStep(m) && (pos.occupied & toBit)) return false;
+                if (to != front || (pos.occupied & toBit)) return false;
             }
             if ((orthoPinRays & fromBit) && !(orthoPinRays & toBit)) return false;
             if ((diagPinRays & fromBit) && !(diagPinRays & toBit)) return false;

@@ -2,9 +2,10 @@
 # The whole test command: installs what is missing (Debian packages), builds
 # the 64-bit and the 32-bit release, a Debug build (assertions on, the
 # position checked after every make and unmake) and a sanitizer build, runs
-# the tests in each, fuzzes, checks an installation, and compares the bench
-# signature between the builds and with the last "Bench:" line of the commit
-# messages. Each stage is one line of the list at the end.
+# the tests in each, runs the table's tests under ThreadSanitizer, fuzzes,
+# checks an installation, and compares the bench signature between the
+# builds and with the last "Bench:" line of the commit messages. Each stage
+# is one line of the list at the end.
 #
 # Environment: JOBS (parallel jobs, default the core count, at most 8);
 # TOVRIK_QUICK=1 skips the Debug and sanitizer builds and the fuzzing (a
@@ -69,6 +70,17 @@ sanitizer_build() {
     # Nothing is freed before exit, so leak reports are not wanted.
     ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
         run_tests build-sanitize
+}
+
+# The table that search threads share, under ThreadSanitizer: only its
+# test binary is built and run, so that the stage stays short on two cores.
+thread_sanitizer_build() {
+    [ "$quick" = 1 ] && { echo "=== thread sanitizer build skipped (TOVRIK_QUICK=1)"; return; }
+    echo "=== build build-tsan (Release) -DTOVRIK_TSAN=ON, test-tt only"
+    cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=Release -DTOVRIK_TSAN=ON >/dev/null
+    cmake --build build-tsan -j"$jobs" --target test-tt
+    echo "=== tests build-tsan (test-tt)"
+    TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 ./build-tsan/test-tt
 }
 
 # cmake --install into a scratch prefix; the installed engine, started in an
@@ -137,6 +149,7 @@ install_packages
 release_builds
 debug_build
 sanitizer_build
+thread_sanitizer_build
 [ "$quick" = 1 ] || JOBS=$jobs scripts/fuzz.sh 30  # each libFuzzer harness for 30 s, clang with ASan and UBSan
 install_check
 bench_signature

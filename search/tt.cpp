@@ -1,16 +1,22 @@
-// The transposition table: sizing with a fall-back when memory is short,
-// probing, the depth-preferred store with its bucket replacement choice, and
-// the fill level for "info hashfull".
+// The transposition table: sizing (a new array first, the old one kept when
+// memory is short), clearing in parallel slices, probing, the
+// depth-preferred store with its bucket replacement choice, and the fill
+// level for "info hashfull".
 #include "search/tt.h"
 
 #include <cstdio>
 #include <new>
 
+#include "platform/threads.h"
+
 uint32_t TranspositionMemoryLimit = 0;
 
 namespace {
 
-constexpr TranspositionEntry EmptyEntry = {0, 0, -32768, -128, 0};
+constexpr std::memory_order Relaxed = std::memory_order_relaxed;
+
+// The empty entry: key 0, no move or bound, score -32768, depth -128, age 0.
+constexpr uint64_t EmptyData = uint64_t(0x8000) << EntryScoreShift | uint64_t(0x80) << EntryDepthShift;
 
 // Last resort when not even the smallest table can be had: one small table
 // that always exists, so that the search keeps working.
@@ -19,9 +25,12 @@ alignas(64) TranspositionEntry ReserveTable[ReserveEntries];
 
 constexpr std::align_val_t BucketAlignment{64};
 
-// k = floor(log2(megabytes)) after clamping to 8..256.
+// A table up to this size is cleared on the caller's thread alone.
+constexpr uint64_t ClearSliceBytes = uint64_t(256) << 20;
+
+// k = floor(log2(megabytes)) after clamping to 8..TranspositionMaxMegabytes.
 int tableMegabytes(int requested) {
-    int mb = requested < 8 ? 8 : requested > 256 ? 256 : requested;
+    int mb = requested < 8 ? 8 : requested > TranspositionMaxMegabytes ? TranspositionMaxMegabytes : requested;
     int power = 1;
     while (power * 2 <= mb) power *= 2;
     return power;
@@ -35,6 +44,28 @@ TranspositionEntry* allocateEntries(int megabytes) {
     return static_cast<TranspositionEntry*>(memory);
 }
 
+inline void writeEntry(TranspositionEntry& e, uint64_t key, uint64_t data) {
+    e.check.store(key ^ data, Relaxed);
+    e.data.store(data, Relaxed);
+}
+
+inline uint64_t withAge(uint64_t data, uint8_t age) {
+    return (data & ~(uint64_t(0xFF) << EntryAgeShift)) | uint64_t(age) << EntryAgeShift;
+}
+
+struct ClearJob {
+    TranspositionEntry* entries;
+    uint64_t count;
+    int slices;
+};
+
+void clearSlice(int slice, void* context) {
+    const ClearJob& job = *static_cast<const ClearJob*>(context);
+    uint64_t begin = job.count * uint64_t(slice) / uint64_t(job.slices);
+    uint64_t end = job.count * uint64_t(slice + 1) / uint64_t(job.slices);
+    for (uint64_t i = begin; i < end; ++i) writeEntry(job.entries[i], 0, EmptyData);
+}
+
 }  // namespace
 
 void TranspositionTable::release() {
@@ -45,17 +76,29 @@ void TranspositionTable::release() {
 }
 
 int TranspositionTable::resize(int megabytes) {
-    release();
-    int wanted = tableMegabytes(megabytes);
-    int obtained = wanted;
-    TranspositionEntry* memory = nullptr;
-    for (; obtained >= 8; obtained /= 2) {
-        memory = allocateEntries(obtained);
-        if (memory) break;
+    const int wanted = tableMegabytes(megabytes);
+    const bool holdsTable = entries != nullptr && entries != ReserveTable;
+    const int current = holdsTable ? int(entryCount >> 16) : 0;
+    if (holdsTable && current == wanted) {
+        // A new table of the same size is an empty one: no second array.
+        clear();
+        return current;
     }
+    int obtained = wanted;
+    TranspositionEntry* memory = allocateEntries(wanted);
+    if (!memory && holdsTable) {
+        printf("info string hash table %d MB not available, keeping %d MB\n", wanted, current);
+        return current;
+    }
+    // No table to keep: smaller sizes, then the reserve.
+    while (!memory && obtained > 8) {
+        obtained /= 2;
+        memory = allocateEntries(obtained);
+    }
+    release();
     if (memory) {
         entries = memory;
-        entryCount = uint32_t(obtained) << 16;  // bytes / 16
+        entryCount = uint64_t(obtained) << 16;  // bytes / 16
         if (obtained != wanted) printf("info string hash table %d MB\n", obtained);
     } else {
         entries = ReserveTable;
@@ -63,71 +106,83 @@ int TranspositionTable::resize(int megabytes) {
         obtained = 0;
         printf("info string hash table %u KB\n", unsigned(ReserveEntries * sizeof(TranspositionEntry) / 1024));
     }
-    bucketCount = entryCount / 4;
+    bucketCount = uint32_t(entryCount / 4);
     clear();
     return obtained;
 }
 
 void TranspositionTable::clear() {
     age = 0;
-    usedCount = 0;
-    for (uint32_t i = 0; i < entryCount; ++i) entries[i] = EmptyEntry;
+    for (TranspositionCounter& c : counters) c.used.store(0, Relaxed);
+    uint64_t slices = entryCount * sizeof(TranspositionEntry) / ClearSliceBytes;
+    uint64_t processors = uint64_t(processorCount());
+    if (slices > processors) slices = processors;
+    if (slices < 1) slices = 1;
+    ClearJob job = {entries, entryCount, int(slices)};
+    if (slices == 1) clearSlice(0, &job);
+    else runSlices(int(slices), clearSlice, &job);
 }
 
 void TranspositionTable::newSearch() {
     age = uint8_t(age + 1);
-    usedCount = 0;
+    for (TranspositionCounter& c : counters) c.used.store(0, Relaxed);
 }
 
 bool TranspositionTable::probe(uint64_t key, TranspositionHit& hit) {
-    TranspositionEntry* bucket = entries + 4 * uint32_t(key & (bucketCount - 1));
+    TranspositionEntry* bucket = entries + 4 * size_t(key & (bucketCount - 1));
     for (int i = 0; i < 4; ++i) {
         TranspositionEntry& e = bucket[i];
-        if (e.key != key) continue;
-        e.age = age;
-        hit.move = e.moveBound & 0xFFFFFF;
-        hit.bound = int((e.moveBound >> 24) & 3);
-        hit.score = e.score;
-        hit.depth = float(e.depth);
+        uint64_t data = e.data.load(Relaxed);
+        if ((e.check.load(Relaxed) ^ data) != key) continue;
+        if (entryAge(data) != age) {
+            data = withAge(data, age);
+            writeEntry(e, key, data);
+        }
+        hit.move = uint32_t(data) & 0xFFFFFF;
+        hit.bound = int((data >> 24) & 3);
+        hit.score = int16_t(data >> EntryScoreShift);
+        hit.depth = float(entryDepth(data));
         return true;
     }
     return false;
 }
 
-void TranspositionTable::store(uint64_t key, Move move, int score, float depth, int bound) {
+void TranspositionTable::store(uint64_t key, Move move, int score, float depth, int bound, int slot) {
     // Clamp before converting: a float outside int range must not reach the cast.
     int d;
     if (!(depth > -127.0f)) d = -127;  // also catches NaN
     else if (depth > 126.0f) d = 126;
     else d = int(depth);
-    uint32_t word = (uint32_t(bound) << 24) | (move & 0xFFFFFF);
+    const uint32_t word = (uint32_t(bound) << 24) | (move & 0xFFFFFF);
+    // Only this thread writes its counter: a plain increment, no locked one.
+    std::atomic<uint32_t>& used = counters[unsigned(slot) % TranspositionCounterSlots].used;
 
-    TranspositionEntry* bucket = entries + 4 * uint32_t(key & (bucketCount - 1));
+    TranspositionEntry* bucket = entries + 4 * size_t(key & (bucketCount - 1));
+    uint64_t data[4];
     for (int i = 0; i < 4; ++i) {
-        TranspositionEntry& e = bucket[i];
-        if (e.key != key) continue;
-        if (e.age != age || e.age == 0) ++usedCount;
-        e.age = age;
-        if (e.depth < d) {
-            e.depth = int8_t(d);
-            e.score = int16_t(score);
-            e.moveBound = word;
-        }
+        data[i] = bucket[i].data.load(Relaxed);
+        if ((bucket[i].check.load(Relaxed) ^ data[i]) != key) continue;
+        const int stamp = entryAge(data[i]);
+        if (stamp != age || stamp == 0) used.store(used.load(Relaxed) + 1, Relaxed);
+        uint64_t next = entryDepth(data[i]) < d ? packEntryData(word, score, d, age) : withAge(data[i], age);
+        writeEntry(bucket[i], key, next);
         return;
     }
-    TranspositionEntry* victim = bucket;
+    int victim = 0;
     for (int i = 1; i < 4; ++i)
-        if (bucket[i].depth < victim->depth) victim = bucket + i;
-    if (victim->age != age) ++usedCount;
-    victim->key = key;
-    victim->moveBound = word;
-    victim->score = int16_t(score);
-    victim->depth = int8_t(d);
-    victim->age = age;
+        if (entryDepth(data[i]) < entryDepth(data[victim])) victim = i;
+    if (entryAge(data[victim]) != age) used.store(used.load(Relaxed) + 1, Relaxed);
+    writeEntry(bucket[victim], key, packEntryData(word, score, d, age));
+}
+
+uint64_t TranspositionTable::usedCount() const {
+    uint64_t sum = 0;
+    for (const TranspositionCounter& c : counters) sum += c.used.load(Relaxed);
+    return sum;
 }
 
 double TranspositionTable::hashfull() const {
-    return entryCount ? double(usedCount) * 1000.0 / double(entryCount) : 0.0;
+    return entryCount ? double(usedCount()) * 1000.0 / double(entryCount) : 0.0;
 }
 
 TranspositionTable::~TranspositionTable() { release(); }

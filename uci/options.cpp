@@ -69,7 +69,7 @@ void announceOptions(UciOptionTable& table) {
     char hashRange[256];
     char multiPvRange[256];
     char eloRange[256];
-    spinRangeText(8, 256, hashRange);
+    spinRangeText(8, TranspositionMaxMegabytes, hashRange);
     spinRangeText(1, 16, multiPvRange);
     spinRangeText(MinStrengthElo, MaxStrengthElo, eloRange);
     table.count = 0;

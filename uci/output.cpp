@@ -63,7 +63,7 @@ void periodicReport(Engine& engine) {
     if (!engine.outputEnabled || int32_t(engine.lastTick - engine.lastReportTick) <= 1024) return;
     engine.lastReportTick = engine.lastTick;
     const TranspositionTable& tt = engine.tt;
-    float permill = tt.entryCount ? float(tt.usedCount) * 1000.0f / float(tt.entryCount) : 0.0f;
+    float permill = tt.entryCount ? float(tt.usedCount()) * 1000.0f / float(tt.entryCount) : 0.0f;
     printf("info hashfull %.0f\n", double(permill));
     int32_t elapsed = int32_t(engine.lastTick - engine.searchStartTick);
     printf("info time %d nodes %" PRIu64 " nps %d\n", elapsed, engine.limits.nodeCount,

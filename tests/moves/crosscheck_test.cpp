@@ -141,6 +141,39 @@ TEST(IsMoveValid, AgreesWithLegalityForForeignWords) {
     EXPECT_GT(rejected, 100000);
 }
 
+// Every word a table entry can hold (24 bits) whose from square holds a
+// piece of the side to move: a shared table may hand out any of them, and
+// only the legal moves may pass.
+TEST(IsMoveValid, AcceptsExactlyTheLegalMovesAmongAllWords) {
+    const auto& suite = perftSuite();
+    int positions = 0;
+    for (size_t i = 0; i < suite.size(); ++i) {
+        auto pos = newPosition(suite[i].fen);
+        const NodeInfo n(*pos);
+        if (n.checks) continue;
+        ++positions;
+        const auto legal = legalMoves(*pos);
+        std::vector<uint8_t> isLegal(1u << 24, 0);
+        for (Move m : legal) isLegal[m] = 1;
+        int accepted = 0;
+        for (Bitboard own = pos->bySide[pos->sideToMove]; own; own &= own - 1) {
+            const Move from = Move(bitScan(own));
+            for (Move high = 0; high < (1u << 12); ++high) {
+                for (Move to = 0; to < 64; ++to) {
+                    const Move w = from | to << 6 | high << 12;
+                    const bool valid = isMoveValid(*pos, w, n.orthoPins, n.diagPins);
+                    if (valid != (isLegal[w] != 0))
+                        FAIL() << suite[i].fen << ": " << moveText(w) << " word " << std::hex << w
+                               << (valid ? " accepted" : " rejected");
+                    accepted += valid;
+                }
+            }
+        }
+        EXPECT_EQ(accepted, int(legal.size())) << suite[i].fen;
+    }
+    EXPECT_GT(positions, 10);
+}
+
 TEST(MakeUnmake, EveryFieldRestoredAndConsistentAfterMake) {
     auto before = std::unique_ptr<Position>(new Position);
     int moves = 0;

@@ -10,8 +10,9 @@
 
 namespace {
 
-const char* const AnnouncedOptions =
-    "option name Hash type spin default 16 min 8 max 256\n"
+// The Hash maximum depends on the address space of the build.
+const std::string AnnouncedOptions =
+    "option name Hash type spin default 16 min 8 max " + std::to_string(TranspositionMaxMegabytes) + "\n"
     "option name Clear Hash type button \n"
     "option name MultiPV type spin default 1 min 1 max 16\n"
     "option name Ponder type check default false \n"
@@ -81,13 +82,28 @@ TEST_F(Options, HashRebuildsOnlyWhenTheValueChanges) {
         const char* value;
         int32_t setting;
         uint32_t megabytes;
-    } cases[] = {{"4", 4, 8}, {"1000", 1000, 256}, {"junk", 0, 8}, {"12", 12, 8}, {" 32", 32, 32}};
+    } cases[] = {{"4", 4, 8}, {"1000", 1000, 512}, {"junk", 0, 8}, {"12", 12, 8}, {" 32", 32, 32}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.value);
         set("Hash", c.value);
         EXPECT_EQ(engine->settings.hashMegabytes, c.setting);
         EXPECT_EQ(engine->tt.entryCount, c.megabytes << 16);
     }
+}
+
+// A size whose memory cannot be had leaves the table as it was and says so.
+TEST_F(Options, HashThatCannotBeHadKeepsTheTable) {
+    uci();
+    set("Hash", "64");
+    engine->tt.store(0x1234567, 0x40, 5, 3.0f, BoundExact);
+    TranspositionMemoryLimit = 1024;
+    testing::internal::CaptureStdout();
+    set("Hash", "2048");  // within the range of 32-bit builds too
+    std::string said = testing::internal::GetCapturedStdout();
+    TranspositionMemoryLimit = 0;
+    EXPECT_EQ(said, "info string hash table 2048 MB not available, keeping 64 MB\n");
+    EXPECT_EQ(engine->tt.entryCount, 64u << 16);
+    EXPECT_TRUE(holds(0x1234567));
 }
 
 TEST_F(Options, MultiPvSearchCopyStaysWithinTheResultTable) {

@@ -4,6 +4,7 @@
 #include <fstream>
 #include <string>
 
+#include "search/tt.h"
 #include "support/test_support.h"
 
 namespace {
@@ -34,7 +35,9 @@ TEST(UciReply, ExactBytes) {
     const std::string reply = idName + version +
                               "\n"
                               "id author Lemuan Tarvish\n"
-                              "option name Hash type spin default 16 min 8 max 256\n"
+                              "option name Hash type spin default 16 min 8 max " +
+                              std::to_string(TranspositionMaxMegabytes) +  // the build's address space
+                              "\n"
                               "option name Clear Hash type button \n"
                               "option name MultiPV type spin default 1 min 1 max 16\n"
                               "option name Ponder type check default false \n"

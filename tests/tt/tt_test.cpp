@@ -1,7 +1,9 @@
-// Transposition table: sizing and fall-back, probe/store round trip, depth
-// clamping, the replacement choice inside a bucket, age and usage counting.
+// Transposition table: sizing, the kept table when memory is short and the
+// fall-back without one, probe/store round trip, depth clamping, the
+// replacement choice inside a bucket, age and usage counting.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstdint>
 #include <string>
 
@@ -18,6 +20,9 @@ TranspositionEntry* bucketOf(TranspositionTable& tt, uint64_t key) {
     return tt.entries + 4 * (key & (tt.bucketCount - 1));
 }
 
+// Entry i of the bucket of key, unpacked.
+TranspositionFields slot(TranspositionTable& tt, uint64_t key, int i) { return readEntry(bucketOf(tt, key)[i]); }
+
 struct SmallTable : ::testing::Test {
     TranspositionTable tt;
     void SetUp() override { ASSERT_EQ(tt.resize(8), 8); }
@@ -28,74 +33,119 @@ TEST(TranspositionSizing, ClampedAndRoundedDownToPowerOfTwo) {
         int requested;
         int megabytes;
     } cases[] = {{5, 8}, {-3, 8}, {0, 8}, {8, 8}, {12, 8}, {16, 16}, {100, 64},
-                 {255, 128}, {256, 256}, {300, 256}, {1000, 256}};
+                 {255, 128}, {256, 256}, {300, 256}, {1000, 512}};
     TranspositionTable tt;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.requested);
         EXPECT_EQ(tt.resize(c.requested), c.megabytes);
-        EXPECT_EQ(tt.entryCount, uint32_t(c.megabytes) << 16);
+        EXPECT_EQ(tt.entryCount, uint64_t(c.megabytes) << 16);
         EXPECT_EQ(tt.bucketCount, tt.entryCount / 4);
         EXPECT_EQ(reinterpret_cast<uintptr_t>(tt.entries) % 64, 0u);
         EXPECT_EQ(tt.age, 0);
-        EXPECT_EQ(tt.usedCount, 0u);
+        EXPECT_EQ(tt.usedCount(), 0u);
     }
     EXPECT_EQ(tt.resize(5), 8);
     EXPECT_EQ(tt.entryCount, 524288u);
 }
 
+// A table above 256 MB is cleared in slices on several threads: the first
+// and the last bucket and those between are emptied all the same.
 TEST(TranspositionSizing, EveryEntryEmptyAfterResizeAndClear) {
-    TranspositionTable tt;
-    tt.resize(8);
-    auto allEmpty = [&] {
-        for (uint32_t i = 0; i < tt.entryCount; ++i) {
-            const TranspositionEntry& e = tt.entries[i];
-            if (e.key != 0 || e.moveBound != 0 || e.score != -32768 || e.depth != -128 || e.age != 0)
-                return false;
-        }
-        return true;
-    };
-    EXPECT_TRUE(allEmpty());
-    tt.newSearch();
-    for (uint64_t k = 1; k < 5000; ++k) tt.store(k * 0x9E3779B97F4A7C15ULL, 0x1234, 5, 3.0f, BoundExact);
-    EXPECT_GT(tt.hashfull(), 0.0);
-    tt.clear();
-    EXPECT_TRUE(allEmpty());
-    EXPECT_EQ(tt.hashfull(), 0.0);
-    EXPECT_EQ(tt.age, 0);
-    EXPECT_EQ(tt.entryCount, 524288u);
-    TranspositionHit hit;
-    EXPECT_FALSE(tt.probe(3 * 0x9E3779B97F4A7C15ULL, hit));
+    for (int megabytes : {8, 512}) {
+        SCOPED_TRACE(megabytes);
+        TranspositionTable tt;
+        ASSERT_EQ(tt.resize(megabytes), megabytes);
+        auto allEmpty = [&] {
+            for (uint64_t i = 0; i < tt.entryCount; ++i) {
+                const TranspositionFields e = readEntry(tt.entries[i]);
+                if (e.key != 0 || e.moveBound != 0 || e.score != -32768 || e.depth != -128 || e.age != 0)
+                    return false;
+            }
+            return true;
+        };
+        EXPECT_TRUE(allEmpty());
+        tt.newSearch();
+        for (uint64_t k = 1; k < 5000; ++k) tt.store(k * 0x9E3779B97F4A7C15ULL, 0x1234, 5, 3.0f, BoundExact);
+        for (uint64_t k = 1; k < 5; ++k) tt.store(k * tt.bucketCount - 1, 0x1234, 5, 3.0f, BoundExact);
+        EXPECT_EQ(readEntry(tt.entries[tt.entryCount - 1]).key, 4 * uint64_t(tt.bucketCount) - 1);
+        EXPECT_GT(tt.hashfull(), 0.0);
+        tt.clear();
+        EXPECT_TRUE(allEmpty());
+        EXPECT_EQ(tt.hashfull(), 0.0);
+        EXPECT_EQ(tt.age, 0);
+        EXPECT_EQ(tt.entryCount, uint64_t(megabytes) << 16);
+        TranspositionHit hit;
+        EXPECT_FALSE(tt.probe(3 * 0x9E3779B97F4A7C15ULL, hit));
+    }
 }
 
-// When memory is short the table falls back to smaller sizes and says so.
-TEST(TranspositionSizing, FallsBackWhenMemoryIsShort) {
-    TranspositionTable tt;
-    TranspositionMemoryLimit = 32;
-    testing::internal::CaptureStdout();
-    int got = tt.resize(100);
-    std::string said = testing::internal::GetCapturedStdout();
-    EXPECT_EQ(got, 32);
-    EXPECT_EQ(tt.entryCount, 32u << 16);
-    EXPECT_EQ(said, "info string hash table 32 MB\n");
-
-    // Not even 8 MB: a small reserve table keeps the search working.
-    TranspositionMemoryLimit = 4;
-    testing::internal::CaptureStdout();
-    got = tt.resize(16);
-    said = testing::internal::GetCapturedStdout();
-    TranspositionMemoryLimit = 0;
-    EXPECT_EQ(got, 0);
-    EXPECT_EQ(said, "info string hash table 64 KB\n");
-    ASSERT_GT(tt.entryCount, 0u);
-    tt.store(0xABCDEF12345ULL, 0x777, 9, 4.0f, BoundLower);
+// When memory is short a table that is there stays, with its contents; only
+// without one are smaller sizes tried, down to a small reserve table.
+TEST(TranspositionSizing, KeepsTheTableOrFallsBackWhenMemoryIsShort) {
+    struct Limited {
+        Limited(uint32_t megabytes) { TranspositionMemoryLimit = megabytes; }
+        ~Limited() { TranspositionMemoryLimit = 0; }
+    };
+    auto resized = [](TranspositionTable& tt, int megabytes, std::string& said) {
+        testing::internal::CaptureStdout();
+        int got = tt.resize(megabytes);
+        said = testing::internal::GetCapturedStdout();
+        return got;
+    };
     TranspositionHit hit;
-    ASSERT_TRUE(tt.probe(0xABCDEF12345ULL, hit));
-    EXPECT_EQ(hit.score, 9);
+    std::string said;
+    {
+        Limited limit(32);
+        TranspositionTable tt;
+        EXPECT_EQ(resized(tt, 100, said), 32);  // no table yet: the largest that fits
+        EXPECT_EQ(said, "info string hash table 32 MB\n");
+        EXPECT_EQ(tt.entryCount, uint64_t(32) << 16);
 
+        tt.newSearch();
+        tt.store(0xABCDEF12345ULL, 0x777, 9, 4.0f, BoundLower);
+        // The largest size is where the clamp stops.
+        struct Case {
+            int requested;
+            std::string said;
+        } cases[] = {
+            {64, "info string hash table 64 MB not available, keeping 32 MB\n"},
+            {INT_MAX, "info string hash table " + std::to_string(TranspositionMaxMegabytes) +
+                          " MB not available, keeping 32 MB\n"},
+        };
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.requested);
+            EXPECT_EQ(resized(tt, c.requested, said), 32);
+            EXPECT_EQ(said, c.said);
+            EXPECT_EQ(tt.entryCount, uint64_t(32) << 16);
+            EXPECT_EQ(tt.age, 1);
+            EXPECT_EQ(tt.usedCount(), 1u);
+            ASSERT_TRUE(tt.probe(0xABCDEF12345ULL, hit));
+            EXPECT_EQ(hit.score, 9);
+        }
+        EXPECT_EQ(resized(tt, 16, said), 16);  // what fits is taken quietly
+        EXPECT_EQ(said, "");
+        EXPECT_FALSE(tt.probe(0xABCDEF12345ULL, hit));
+    }
+    TranspositionTable tt;
+    {
+        // Not even 8 MB: a small reserve table keeps the search working.
+        Limited limit(4);
+        EXPECT_EQ(resized(tt, 16, said), 0);
+        EXPECT_EQ(said, "info string hash table 64 KB\n");
+        ASSERT_GT(tt.entryCount, 0u);
+        tt.store(0xABCDEF12345ULL, 0x777, 9, 4.0f, BoundLower);
+        ASSERT_TRUE(tt.probe(0xABCDEF12345ULL, hit));
+        EXPECT_EQ(hit.score, 9);
+    }
     // Memory back: an ordinary table again, quietly.
-    testing::internal::CaptureStdout();
-    EXPECT_EQ(tt.resize(16), 16);
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    EXPECT_EQ(resized(tt, 16, said), 16);
+    EXPECT_EQ(said, "");
+    // The same size again: the table is emptied in place.
+    tt.store(0xABCDEF12345ULL, 0x777, 9, 4.0f, BoundLower);
+    TranspositionEntry* array = tt.entries;
+    EXPECT_EQ(resized(tt, 31, said), 16);
+    EXPECT_EQ(tt.entries, array);
+    EXPECT_FALSE(tt.probe(0xABCDEF12345ULL, hit));
 }
 
 TEST_F(SmallTable, ProbeReturnsWhatWasStored) {
@@ -126,7 +176,7 @@ TEST_F(SmallTable, ProbeReturnsWhatWasStored) {
 TEST_F(SmallTable, BucketFromLowKeyBitsWholeKeyCompared) {
     uint64_t key = 0x00000005DEADBEEFULL;
     tt.store(key, 0x100, 1, 2.0f, BoundExact);
-    EXPECT_EQ(bucketOf(tt, key)[0].key, key);
+    EXPECT_EQ(slot(tt, key, 0).key, key);
     EXPECT_EQ(tt.entries + 4 * (key & (tt.bucketCount - 1)), bucketOf(tt, key));
     TranspositionHit hit;
     // Same bucket, different high bits: a different position.
@@ -171,8 +221,8 @@ TEST_F(SmallTable, SameKeyKeepsTheDeeperResult) {
         EXPECT_EQ(hit.score, c.replaces ? 20 : 10);
         EXPECT_EQ(hit.bound, c.replaces ? BoundUpper : BoundLower);
         EXPECT_EQ(hit.depth, c.replaces ? 6.0f : 5.0f);
-        EXPECT_EQ(bucketOf(tt, key)[0].age, 1);
-        EXPECT_EQ(bucketOf(tt, key)[1].depth, -128);  // no second copy
+        EXPECT_EQ(slot(tt, key, 0).age, 1);
+        EXPECT_EQ(slot(tt, key, 1).depth, -128);  // no second copy
     }
 }
 
@@ -192,10 +242,9 @@ TEST_F(SmallTable, VictimIsFirstOfTheShallowest) {
         for (int i = 0; i < 4; ++i) tt.store(sameBucket(tt, base, i + 1), 0x10 + i, i, c.depths[i], BoundExact);
         uint64_t fifth = sameBucket(tt, base, 9);
         tt.store(fifth, 0x99, 99, 1.0f, BoundExact);
-        TranspositionEntry* bucket = bucketOf(tt, base);
         for (int i = 0; i < 4; ++i) {
             SCOPED_TRACE(i);
-            EXPECT_EQ(bucket[i].key, i == c.victim ? fifth : sameBucket(tt, base, i + 1));
+            EXPECT_EQ(slot(tt, base, i).key, i == c.victim ? fifth : sameBucket(tt, base, i + 1));
         }
         TranspositionHit hit;
         EXPECT_FALSE(tt.probe(sameBucket(tt, base, c.victim + 1), hit));
@@ -209,9 +258,8 @@ TEST_F(SmallTable, EmptyEntryTakenFirst) {
     uint64_t base = 0xBEEF;
     for (int i = 0; i < 3; ++i) tt.store(sameBucket(tt, base, i + 1), 0x10, 0, -127.0f, BoundUpper);
     tt.store(sameBucket(tt, base, 7), 0x11, 0, 50.0f, BoundExact);
-    TranspositionEntry* bucket = bucketOf(tt, base);
-    EXPECT_EQ(bucket[3].key, sameBucket(tt, base, 7));
-    for (int i = 0; i < 3; ++i) EXPECT_EQ(bucket[i].key, sameBucket(tt, base, i + 1));
+    EXPECT_EQ(slot(tt, base, 3).key, sameBucket(tt, base, 7));
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(slot(tt, base, i).key, sameBucket(tt, base, i + 1));
 }
 
 TEST_F(SmallTable, UsedCountFollowsTheAgeStamps) {
@@ -219,26 +267,26 @@ TEST_F(SmallTable, UsedCountFollowsTheAgeStamps) {
     TranspositionHit hit;
     tt.newSearch();  // age 1
     tt.store(a, 0x40, 1, 2.0f, BoundExact);
-    EXPECT_EQ(tt.usedCount, 1u);  // empty entry taken
+    EXPECT_EQ(tt.usedCount(), 1u);  // empty entry taken
     tt.store(a, 0x40, 1, 3.0f, BoundExact);
-    EXPECT_EQ(tt.usedCount, 1u);  // already stamped in this search
+    EXPECT_EQ(tt.usedCount(), 1u);  // already stamped in this search
     tt.store(b, 0x40, 1, 2.0f, BoundExact);
-    EXPECT_EQ(tt.usedCount, 2u);
+    EXPECT_EQ(tt.usedCount(), 2u);
     EXPECT_DOUBLE_EQ(tt.hashfull(), 2.0 * 1000.0 / 524288.0);
 
     tt.newSearch();  // age 2: every entry is from an earlier search
-    EXPECT_EQ(tt.usedCount, 0u);
+    EXPECT_EQ(tt.usedCount(), 0u);
     tt.store(a, 0x40, 1, 1.0f, BoundExact);
-    EXPECT_EQ(tt.usedCount, 1u);
+    EXPECT_EQ(tt.usedCount(), 1u);
     ASSERT_TRUE(tt.probe(b, hit));  // a hit stamps but does not count
-    EXPECT_EQ(bucketOf(tt, b)[0].age, 2);
-    EXPECT_EQ(tt.usedCount, 1u);
+    EXPECT_EQ(slot(tt, b, 0).age, 2);
+    EXPECT_EQ(tt.usedCount(), 1u);
     tt.store(b, 0x40, 1, 1.0f, BoundExact);
-    EXPECT_EQ(tt.usedCount, 1u);
+    EXPECT_EQ(tt.usedCount(), 1u);
     tt.store(c, 0x40, 1, 1.0f, BoundExact);
-    EXPECT_EQ(tt.usedCount, 2u);
+    EXPECT_EQ(tt.usedCount(), 2u);
     EXPECT_FALSE(tt.probe(0x4444, hit));
-    EXPECT_EQ(tt.usedCount, 2u);
+    EXPECT_EQ(tt.usedCount(), 2u);
 }
 
 TEST(TranspositionAge, WrapsAndClearResets) {
@@ -252,7 +300,7 @@ TEST(TranspositionAge, WrapsAndClearResets) {
     tt.store(5, 0x40, 1, 1.0f, BoundExact);
     tt.clear();
     EXPECT_EQ(tt.age, 0);
-    EXPECT_EQ(tt.usedCount, 0u);
+    EXPECT_EQ(tt.usedCount(), 0u);
 }
 
 }  // namespace
