@@ -8,7 +8,8 @@
 #include "uci/bench.h"
 #include "uci/commands.h"
 #include "search/engine.h"
-#include "uci/options.h"
+#include "search/helpers.h"
+#include "uci/protocol.h"
 
 int main(int argc, char** argv) {
     if (argc >= 2 && std::strcmp(argv[1], "bench") == 0) return runBench(argc - 2, argv + 2);
@@ -17,7 +18,10 @@ int main(int argc, char** argv) {
     static Engine* engine = startEngine();
     static Position position;
     clearPosition(position);
-    static UciOptionTable options;
-    commandLoop(options, position, *engine);
+    static Protocol protocol;
+    engine->shared.protocol = &protocol;
+    commandLoop(protocol, position, *engine);
+    // The helper threads end before the process does.
+    setSearchThreads(engine->shared, 1);
     return 0;
 }

@@ -29,13 +29,16 @@ inline void castlingRook(Square kingTo, Square& rookFrom, Square& rookTo) {
     rookTo = base + (kingSide ? 5 : 3);
 }
 
+// A position without a table (move generation alone, perft) keeps its sums at 0.
 inline void addPst(Position& pos, int side, int type, Square s) {
-    pos.pstOpening += PieceSquareTable[side][type - 1][s][0];
-    pos.pstEndgame += PieceSquareTable[side][type - 1][s][1];
+    if (!pos.pst) return;
+    pos.pstOpening += pos.pst->value[side][type - 1][s][0];
+    pos.pstEndgame += pos.pst->value[side][type - 1][s][1];
 }
 inline void subPst(Position& pos, int side, int type, Square s) {
-    pos.pstOpening -= PieceSquareTable[side][type - 1][s][0];
-    pos.pstEndgame -= PieceSquareTable[side][type - 1][s][1];
+    if (!pos.pst) return;
+    pos.pstOpening -= pos.pst->value[side][type - 1][s][0];
+    pos.pstEndgame -= pos.pst->value[side][type - 1][s][1];
 }
 
 }  // namespace

@@ -1,12 +1,10 @@
-// Position storage that nobody owns (the piece-square table, the start FEN),
+// Position storage that nobody owns (the start FEN),
 // the empty state, and the from-scratch values of every incrementally kept
 // field together with the checker that compares them.
 #include "board/position.h"
 
 #include <cstddef>
 #include <cstring>
-
-int32_t PieceSquareTable[2][6][64][2];
 
 const char* const StartFen = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";
 
@@ -67,14 +65,20 @@ int32_t computeMaterialKey(const Position& pos) {
 
 void computePstSums(Position& pos) {
     int32_t opening = 0, endgame = 0;
-    for (int side = White; side <= Black; ++side)
-        for (Bitboard b = pos.bySide[side]; b; b &= b - 1) {
-            Square s = bitScan(b);
-            opening += PieceSquareTable[side][pos.board[s] - 1][s][0];
-            endgame += PieceSquareTable[side][pos.board[s] - 1][s][1];
-        }
+    if (pos.pst)
+        for (int side = White; side <= Black; ++side)
+            for (Bitboard b = pos.bySide[side]; b; b &= b - 1) {
+                Square s = bitScan(b);
+                opening += pos.pst->value[side][pos.board[s] - 1][s][0];
+                endgame += pos.pst->value[side][pos.board[s] - 1][s][1];
+            }
     pos.pstOpening = opening;
     pos.pstEndgame = endgame;
+}
+
+void usePieceSquareTable(Position& pos, const PieceSquareTable* table) {
+    pos.pst = table;
+    computePstSums(pos);
 }
 
 bool positionIsConsistent(const Position& pos) {

@@ -14,6 +14,12 @@ constexpr uint8_t WhiteKingSide = 1, BlackKingSide = 2, WhiteQueenSide = 4, Blac
 
 constexpr int KeyHistorySize = 1024;
 
+// [side][PieceType - 1][square][0 opening, 1 endgame]; Black's values stored
+// negated. The evaluation owns and fills it; the board only adds it up.
+struct PieceSquareTable {
+    int32_t value[2][6][64][2];
+};
+
 struct Position {
     int32_t historyCount;  // keys stored in keyHistory
     int32_t materialKey;   // MaterialTable index: sum of MaterialStride over all pieces
@@ -34,6 +40,9 @@ struct Position {
     Bitboard bySide[2];
     uint64_t key;
     uint64_t pawnKey;
+    // The table pstOpening and pstEndgame are summed from; none (sums 0)
+    // until usePieceSquareTable names one, as after setFromFen.
+    const PieceSquareTable* pst;
     uint64_t keyHistory[KeyHistorySize];  // keyHistory[i]: key before the (i+1)-th move since set-up
 };
 
@@ -51,10 +60,6 @@ constexpr int32_t PromotionStrideGain[2][4] = {
      MaterialStride[0][3] - MaterialStride[0][0], MaterialStride[0][4] - MaterialStride[0][0]},
     {MaterialStride[1][1] - MaterialStride[1][0], MaterialStride[1][2] - MaterialStride[1][0],
      MaterialStride[1][3] - MaterialStride[1][0], MaterialStride[1][4] - MaterialStride[1][0]}};
-
-// [side][PieceType - 1][square][0 opening, 1 endgame]; Black's values stored negated.
-// Filled from the weights at start-up, zero until then.
-extern int32_t PieceSquareTable[2][6][64][2];
 
 // Zobrist keys: fixed constants, identical in every run and on every build.
 extern uint64_t PieceKeys[2][6][64];  // [side][PieceType - 1][square]
@@ -84,6 +89,8 @@ uint64_t computePawnKey(const Position& pos);
 int32_t computeMaterial(const Position& pos);
 int32_t computeMaterialKey(const Position& pos);
 void computePstSums(Position& pos);
+// Makes the position sum table (or nothing, with null) and recomputes the sums.
+void usePieceSquareTable(Position& pos, const PieceSquareTable* table);
 // Sets occupied and the three rotated boards from bySide.
 void computeOccupancy(Position& pos);
 // Recomputes every derived field from scratch and compares; for assert() and tests.

@@ -4,6 +4,8 @@
 // passed_pawns.cpp and endgame.cpp.
 #include "eval/evaluate.h"
 
+#include <cassert>
+
 #include "eval/evaluate_internal.h"
 #include "eval/material.h"
 
@@ -13,7 +15,8 @@ inline int blend(int op, int eg, int phase) { return (phase * eg + (24 - phase) 
 
 // Knights, bishops, rooks and queens of side Us; also completes Us's attack map.
 template <int Us>
-void evalPieces(const Position& pos, const EvalParams& p, EvalState& st) {
+void evalPieces(const Position& pos, const EvalTables& t, EvalState& st) {
+    const EvalParams& p = t.weights;
     constexpr int Them = 1 - Us;
     constexpr int s = Us == White ? 1 : -1;
     constexpr int rank7 = Us == White ? 6 : 1;
@@ -44,7 +47,7 @@ void evalPieces(const Position& pos, const EvalParams& p, EvalState& st) {
         op += p.OP_KNIGHT_MOB_1[n] * s;
         eg += p.EG_KNIGHT_MOB_1[n] * s;
         if ((PawnAttacks[Them][q] & ownPawns) && !(AdjacentAhead[Us][q] & enemyPawns))
-            op += p.knightOutpost[Us][q];  // already signed per colour
+            op += t.knightOutpost[Us][q];  // already signed per colour
     }
 
     for (Bitboard b = pos.pieces[Bishop] & own; b;) {
@@ -154,9 +157,11 @@ void evalPieces(const Position& pos, const EvalParams& p, EvalState& st) {
 
 }  // namespace
 
-int evaluate(const Position& pos, const EvalParams& p, PawnCache& cache, int lazyLow, int lazyHigh,
+int evaluate(const Position& pos, const EvalTables& t, PawnCache& cache, int lazyLow, int lazyHigh,
              EvalTrace* trace) {
-    const MaterialEntry m = materialEntry(pos);
+    assert(pos.pst == &t.pst);
+    const EvalParams& p = t.weights;
+    const MaterialEntry m = materialEntry(t.material, pos);
     const int phase = m.flags & MaterialPhaseMask;
     const bool draw = (m.flags & MaterialDraw) != 0;
     const int sign = pos.sideToMove == White ? 1 : -1;
@@ -167,7 +172,7 @@ int evaluate(const Position& pos, const EvalParams& p, PawnCache& cache, int laz
     st.materialScore = m.score;
     st.materialFlags = m.flags;
 
-    const PawnCacheEntry& e = probePawnCache(cache, pos, p);
+    const PawnCacheEntry& e = probePawnCache(cache, pos, t);
     st.pawns = &e;
     st.op += e.opening;
     st.eg += e.endgame;
@@ -216,8 +221,8 @@ int evaluate(const Position& pos, const EvalParams& p, PawnCache& cache, int laz
     patternsEg = st.eg - patternsEg;
 
     const int beforePiecesOp = st.op, beforePiecesEg = st.eg;
-    evalPieces<White>(pos, p, st);
-    evalPieces<Black>(pos, p, st);
+    evalPieces<White>(pos, t, st);
+    evalPieces<Black>(pos, t, st);
     const int piecesOp = st.op - beforePiecesOp, piecesEg = st.eg - beforePiecesEg;
 
     int32_t ustop[2] = {0, 0};

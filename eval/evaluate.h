@@ -5,8 +5,8 @@
 #include <cstdint>
 
 #include "board/position.h"
-#include "eval/params.h"
 #include "eval/pawns.h"
+#include "eval/tables.h"
 
 // The main parts of one evaluation, from White's point of view, for tools.
 // The opening parts add up to opening and the endgame parts to endgame
@@ -30,8 +30,10 @@ struct EvalTrace {
 // A lazy window no estimate leaves: every term is computed.
 constexpr int FullWindowLow = -32768, FullWindowHigh = 32767;
 
-// Score for the side to move. An estimate at or outside the lazy window
+// Score for the side to move under the tables (shared, read only), with the
+// caller's own pawn cache. The position must sum the tables' piece-square
+// table (usePieceSquareTable). An estimate at or outside the lazy window
 // (lazyLow, lazyHigh), from the side to move's point of view, is returned
 // without the piece, king and passed-pawn terms.
-int evaluate(const Position& pos, const EvalParams& params, PawnCache& cache, int lazyLow, int lazyHigh,
+int evaluate(const Position& pos, const EvalTables& tables, PawnCache& cache, int lazyLow, int lazyHigh,
              EvalTrace* trace = nullptr);

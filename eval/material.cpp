@@ -5,8 +5,6 @@
 
 #include <cstring>
 
-MaterialEntry* MaterialTable = nullptr;
-
 namespace {
 
 // One side's material besides the king, written in the order Q R B N P
@@ -124,8 +122,7 @@ MaterialEntry computeMaterialEntry(int wp, int bp, int wn, int bn, int wb, int b
     return entry;
 }
 
-void buildMaterialTable() {
-    if (!MaterialTable) MaterialTable = new MaterialEntry[MaterialTableSize];
+void buildMaterialTable(MaterialEntry* table) {
     int index = 0;
     // Loop nesting follows the digits from most to least significant, so the
     // running index is the mixed-radix number itself.
@@ -139,22 +136,22 @@ void buildMaterialTable() {
                                 for (int br = 0; br <= 2; ++br)
                                     for (int wq = 0; wq <= 1; ++wq)
                                         for (int bq = 0; bq <= 1; ++bq)
-                                            MaterialTable[index++] =
+                                            table[index++] =
                                                 computeMaterialEntry(wp, bp, wn, bn, wb, bb, wr, br, wq, bq);
 }
 
-MaterialEntry materialEntry(const Position& pos) {
+MaterialEntry materialEntry(const MaterialEntry* table, const Position& pos) {
     const Bitboard w = pos.bySide[White], b = pos.bySide[Black];
     const Bitboard minorsAndRooks[6] = {pos.pieces[Knight] & w, pos.pieces[Knight] & b,
                                         pos.pieces[Bishop] & w, pos.pieces[Bishop] & b,
                                         pos.pieces[Rook] & w,   pos.pieces[Rook] & b};
-    bool inRange = MaterialTable && pos.materialKey >= 0 && pos.materialKey < MaterialTableSize;
+    bool inRange = table && pos.materialKey >= 0 && pos.materialKey < MaterialTableSize;
     for (Bitboard set : minorsAndRooks) inRange = inRange && !threeOrMore(set);
     const Bitboard wq = pos.pieces[Queen] & w, bq = pos.pieces[Queen] & b;
     inRange = inRange && !(wq & (wq - 1)) && !(bq & (bq - 1));
     // A set-up position may hold nine pawns of a side (up to 16 units are allowed).
     inRange = inRange && popCount(pos.pieces[Pawn] & w) <= 8 && popCount(pos.pieces[Pawn] & b) <= 8;
-    if (inRange) return MaterialTable[pos.materialKey];
+    if (inRange) return table[pos.materialKey];
     // Material the table has no digit for: the same rules on counts clamped to
     // the table's ranges keep phase, flags and correction plausible.
     return computeMaterialEntry(

@@ -20,12 +20,12 @@ constexpr uint16_t BishopsOnly = 1 << 9;
 
 constexpr int MaterialTableSize = 236196;
 
-extern MaterialEntry* MaterialTable;
-
-void buildMaterialTable();
-// The entry for the position's material, also when the counts lie outside the
-// table's ranges (then computed on the spot with the counts clamped).
-MaterialEntry materialEntry(const Position& pos);
+// Fills a table of MaterialTableSize entries, indexed by Position::materialKey.
+void buildMaterialTable(MaterialEntry* table);
+// The entry for the position's material from the table, also when the counts
+// lie outside the table's ranges (then computed on the spot with the counts
+// clamped).
+MaterialEntry materialEntry(const MaterialEntry* table, const Position& pos);
 // The entry computed from explicit counts (each in its table range).
 MaterialEntry computeMaterialEntry(int wp, int bp, int wn, int bn, int wb, int bb, int wr, int br,
                                    int wq, int bq);

@@ -1,5 +1,5 @@
-// The weights file: the number-stream parser, the assignment of the numbers
-// to the weights (with the derived tables), the named dump and the built-in
+// The weights file: the number-stream parser, the check of its names, the
+// assignment of the numbers to the weights, the named dump and the built-in
 // defaults compiled from the shipped file.
 #include "eval/params.h"
 
@@ -56,12 +56,10 @@ double readDecimal(const char* p) {
 }
 
 void dumpScalar(FILE* f, const char* name, int32_t value) {
-    nameFinishedWeight(name);
     if (f) std::fprintf(f, "\n%s\n%d\n", name, value);
 }
 
 void dumpTable(FILE* f, const char* name, const int32_t* table, int n) {
-    nameFinishedWeight(name);
     if (!f) return;
     std::fprintf(f, "\n%s\n", name);
     for (int i = 0; i < n; ++i) {
@@ -70,12 +68,15 @@ void dumpTable(FILE* f, const char* name, const int32_t* table, int n) {
     }
 }
 
-// Walks the number list for assignParameters; a list that runs short gives 0.
-struct NumberCursor {
-    EvalParams& params;
+// The state of one assignment: the next number to take, the open dump and
+// what was clamped so far. A list that runs short gives 0.
+struct Loader {
     const NumberList& numbers;
+    FILE* dump;
+    int32_t cursor;
+    ClampLog clamps;
     double next() {
-        int32_t i = params.valueCursor++;
+        int32_t i = cursor++;
         return i >= 0 && i < numbers.count && i < MaxParsedNumbers ? numbers.values[i] : 0.0;
     }
 };
@@ -93,31 +94,35 @@ void completeFromDefaults(NumberList& numbers) {
 
 void loadText(EvalParams& params, const char* text, bool writeDump) {
     // The dump is opened before parsing so that a text with a format error still leaves one.
-    params.dumpFile = writeDump ? std::fopen("PERSON INIT.txt", "w") : nullptr;
+    FILE* dump = writeDump ? std::fopen("PERSON INIT.txt", "w") : nullptr;
     std::unique_ptr<NumberList> numbers(new NumberList());
-    parseParameterText(text, *numbers);
+    std::unique_ptr<NumberSpan[]> spans(new NumberSpan[MaxParsedNumbers]);
+    std::unique_ptr<NameList> names(new NameList());
+    parseParameterText(text, *numbers, spans.get(), names.get());
+    std::unique_ptr<NameProblem> problem(new NameProblem());
+    if (findNameProblem(text, *numbers, spans.get(), *names, *problem))
+        std::printf("info string %s\n", problem->message);
     completeFromDefaults(*numbers);
-    int32_t clampedCount = 0;
-    takeClampedWeights(clampedCount);
-    assignParameters(params, *numbers);
-    if (const char* first = takeClampedWeights(clampedCount))
-        std::printf("info string %d weights out of range were clamped to -%d..%d, the first %s\n", clampedCount,
-                    WeightLimit, WeightLimit, first);
-    buildColourTables(params);
-    if (params.dumpFile) std::fclose(params.dumpFile);
-    params.dumpFile = nullptr;
+    const ClampReport clamped = assignParameters(params, *numbers, dump);
+    if (clamped.first)
+        std::printf("info string %d weights out of range were clamped to -%d..%d, the first %s\n", clamped.weights,
+                    WeightLimit, WeightLimit, clamped.first);
+    if (dump) std::fclose(dump);
 }
 
 }  // namespace
 
-void parseParameterText(const char* text, NumberList& out, NumberSpan* spans) {
+void parseParameterText(const char* text, NumberList& out, NumberSpan* spans, NameList* names) {
     out.count = 0;
+    if (names) names->count = 0;
     if (!text) return;
     size_t length = std::strlen(text);
     size_t i = 0;
     while (i < length) {
         if (text[i] == '<') {
             const char* close = std::strchr(text + i, '>');
+            if (names && close && names->count < MaxParsedNumbers)
+                names->marks[names->count++] = {int32_t(i + 1), int32_t(size_t(close - text) - i - 1), out.count};
             i = close ? size_t(close - text) + 1 : length;
         }
         if (text[i] == '[') {
@@ -155,36 +160,69 @@ void parseParameterText(const char* text, NumberList& out, NumberSpan* spans) {
 namespace {
 
 // Expanders of the table: each fills its weight from the raw numbers it takes.
-void scalar(EvalParams&, int32_t* out, int, const double* x) { out[0] = truncWeight(x[0]); }
-void atLeastOne(EvalParams&, int32_t* out, int, const double* x) { out[0] = x[0] >= 1.0 ? truncWeight(x[0]) : 1; }
-void wholeList(EvalParams&, int32_t* out, int n, const double* x) {
-    for (int i = 0; i < n; ++i) out[i] = truncWeight(x[i]);
+void scalar(const EvalParams&, ClampLog& log, int32_t* out, int, const double* x) { out[0] = truncWeight(log, x[0]); }
+void atLeastOne(const EvalParams&, ClampLog& log, int32_t* out, int, const double* x) {
+    out[0] = x[0] >= 1.0 ? truncWeight(log, x[0]) : 1;
 }
-void perRank(EvalParams&, int32_t* out, int, const double* x) { expandPerRank(out, x[0]); }
-void shelterShare(EvalParams& p, int32_t* out, int n, const double* x) {
-    expandFactorList(out, p.CENTRAL_SHELTER, n, x[0], false);
+void wholeList(const EvalParams&, ClampLog& log, int32_t* out, int n, const double* x) {
+    for (int i = 0; i < n; ++i) out[i] = truncWeight(log, x[i]);
 }
-void stormShare(EvalParams& p, int32_t* out, int n, const double* x) {
-    expandFactorList(out, p.CENTRAL_STORM, n, x[0], true);
+void perRank(const EvalParams&, ClampLog& log, int32_t* out, int, const double* x) { expandPerRank(log, out, x[0]); }
+void shelterShare(const EvalParams& p, ClampLog& log, int32_t* out, int n, const double* x) {
+    expandFactorList(log, out, p.CENTRAL_SHELTER, n, x[0], false);
 }
-void attackCurve(EvalParams&, int32_t* out, int, const double* x) { expandAttackCurve(out, x[0], x[1], x[2]); }
-void defenderCurve(EvalParams&, int32_t* out, int, const double* x) { expandDefenderCurve(out, x[0], x[1], x[2]); }
-void mobilityCurve(EvalParams&, int32_t* out, int n, const double* x) { expandMobilityCurve(out, n, x[0], x[1]); }
-void nearnessCurve(EvalParams&, int32_t* out, int, const double* x) { expandNearnessCurve(out, x[0], x[1], x[2]); }
-void pawnTable(EvalParams&, int32_t* out, int, const double* x) { expandPawnTable(out, x[0], x[1]); }
-void knightOpening(EvalParams&, int32_t* out, int, const double* x) { expandKnightOpening(out, x[0], x[1]); }
-void knightEndgame(EvalParams&, int32_t* out, int, const double* x) { expandKnightEndgame(out, x[0]); }
-void bishopOpening(EvalParams&, int32_t* out, int, const double* x) { expandBishopOpening(out, x[0], x[1], x[2]); }
-void centredCross(EvalParams&, int32_t* out, int, const double* x) { expandCentredCross(out, x[0]); }
-void rookOpening(EvalParams&, int32_t* out, int, const double* x) { expandRookOpening(out, x[0], x[1]); }
-void rookEndgame(EvalParams&, int32_t* out, int, const double*) { expandRookEndgame(out); }
-void queenOpening(EvalParams&, int32_t* out, int, const double* x) { expandQueenOpening(out, x[0], x[1]); }
-void kingOpening(EvalParams&, int32_t* out, int, const double* x) { expandKingOpening(out, x[0], x[1]); }
-void kingEndgame(EvalParams&, int32_t* out, int, const double* x) { expandKingEndgame(out, x[0], x[1]); }
-void outpostTable(EvalParams&, int32_t* out, int, const double* x) { expandOutpostTable(out, x[0], x[1]); }
+void stormShare(const EvalParams& p, ClampLog& log, int32_t* out, int n, const double* x) {
+    expandFactorList(log, out, p.CENTRAL_STORM, n, x[0], true);
+}
+void attackCurve(const EvalParams&, ClampLog& log, int32_t* out, int, const double* x) {
+    expandAttackCurve(log, out, x[0], x[1], x[2]);
+}
+void defenderCurve(const EvalParams&, ClampLog& log, int32_t* out, int, const double* x) {
+    expandDefenderCurve(log, out, x[0], x[1], x[2]);
+}
+void mobilityCurve(const EvalParams&, ClampLog& log, int32_t* out, int n, const double* x) {
+    expandMobilityCurve(log, out, n, x[0], x[1]);
+}
+void nearnessCurve(const EvalParams&, ClampLog& log, int32_t* out, int, const double* x) {
+    expandNearnessCurve(log, out, x[0], x[1], x[2]);
+}
+void pawnTable(const EvalParams&, ClampLog& log, int32_t* out, int, const double* x) {
+    expandPawnTable(log, out, x[0], x[1]);
+}
+void knightOpening(const EvalParams&, ClampLog& log, int32_t* out, int, const double* x) {
+    expandKnightOpening(log, out, x[0], x[1]);
+}
+void knightEndgame(const EvalParams&, ClampLog& log, int32_t* out, int, const double* x) {
+    expandKnightEndgame(log, out, x[0]);
+}
+void bishopOpening(const EvalParams&, ClampLog& log, int32_t* out, int, const double* x) {
+    expandBishopOpening(log, out, x[0], x[1], x[2]);
+}
+void centredCross(const EvalParams&, ClampLog& log, int32_t* out, int, const double* x) {
+    expandCentredCross(log, out, x[0]);
+}
+void rookOpening(const EvalParams&, ClampLog& log, int32_t* out, int, const double* x) {
+    expandRookOpening(log, out, x[0], x[1]);
+}
+void rookEndgame(const EvalParams&, ClampLog& log, int32_t* out, int, const double*) { expandRookEndgame(log, out); }
+void queenOpening(const EvalParams&, ClampLog& log, int32_t* out, int, const double* x) {
+    expandQueenOpening(log, out, x[0], x[1]);
+}
+void kingOpening(const EvalParams&, ClampLog& log, int32_t* out, int, const double* x) {
+    expandKingOpening(log, out, x[0], x[1]);
+}
+void kingEndgame(const EvalParams&, ClampLog& log, int32_t* out, int, const double* x) {
+    expandKingEndgame(log, out, x[0], x[1]);
+}
+void outpostTable(const EvalParams&, ClampLog& log, int32_t* out, int, const double* x) {
+    expandOutpostTable(log, out, x[0], x[1]);
+}
 
-#define TOVRIK_WEIGHT(name, kinds, expander) \
-    {#name, offsetof(EvalParams, name), int32_t(sizeof(EvalParams::name) / sizeof(int32_t)), kinds, expander}
+#define TOVRIK_ENTRY(name, kinds, expander, inert) \
+    {#name, offsetof(EvalParams, name), int32_t(sizeof(EvalParams::name) / sizeof(int32_t)), kinds, expander, inert}
+#define TOVRIK_WEIGHT(name, kinds, expander) TOVRIK_ENTRY(name, kinds, expander, false)
+// A weight of the file that no term reads.
+#define TOVRIK_INERT(name, kinds, expander) TOVRIK_ENTRY(name, kinds, expander, true)
 
 // Kinds of raw numbers (what the fit may do with each): c a whole centipawn
 // weight (truncated on assignment), p one that stays positive, n a penalty
@@ -201,17 +239,17 @@ constexpr WeightSpec Specs[] = {
     TOVRIK_WEIGHT(EG_WEAK_ISOLATED_PAWN_PENALTY, "n", scalar),
     TOVRIK_WEIGHT(OP_WEAK_ISOLATED_PAWN_PENALTY, "n", scalar),
     TOVRIK_WEIGHT(EG_UNPROTECTED_PAWN_PENALTY, "n", scalar),
-    TOVRIK_WEIGHT(EG_BACKWARD_PAWN_PENALTY, "n", scalar),
-    TOVRIK_WEIGHT(OP_BACKWARD_PAWN_PENALTY, "n", scalar),
-    TOVRIK_WEIGHT(EG_WEAK_BACKWARD_PAWN_PENALTY, "n", scalar),
-    TOVRIK_WEIGHT(OP_WEAK_BACKWARD_PAWN_PENALTY, "n", scalar),
+    TOVRIK_INERT(EG_BACKWARD_PAWN_PENALTY, "n", scalar),
+    TOVRIK_INERT(OP_BACKWARD_PAWN_PENALTY, "n", scalar),
+    TOVRIK_INERT(EG_WEAK_BACKWARD_PAWN_PENALTY, "n", scalar),
+    TOVRIK_INERT(OP_WEAK_BACKWARD_PAWN_PENALTY, "n", scalar),
     TOVRIK_WEIGHT(OP_PASSED_PAWN, "f", perRank),
     TOVRIK_WEIGHT(EG_PASSED_PAWN, "f", perRank),
     TOVRIK_WEIGHT(EG_UNSTOPPABLE_PASSED_PAWN, "B", scalar),
     TOVRIK_WEIGHT(EG_PASSED_PAWN_WO_OUR_BLOCKER, "f", perRank),
     TOVRIK_WEIGHT(EG_PASSED_PAWN_WO_OPP_BLOCKER, "f", perRank),
     TOVRIK_WEIGHT(EG_PASSED_PAWN_WO_MOB_BLOCKER, "f", perRank),
-    TOVRIK_WEIGHT(EG_PASSED_PAWN_ROOK_PUSHER, "c", scalar),
+    TOVRIK_INERT(EG_PASSED_PAWN_ROOK_PUSHER, "c", scalar),
     TOVRIK_WEIGHT(OP_PASSED_CHAIN, "f", perRank),
     TOVRIK_WEIGHT(EG_PASSED_CHAIN, "f", perRank),
     TOVRIK_WEIGHT(EG_PASSED_PAWN_DEFENDER, "f", perRank),
@@ -223,8 +261,8 @@ constexpr WeightSpec Specs[] = {
     TOVRIK_WEIGHT(CENTRAL_SHELTER, "cccc", wholeList),
     TOVRIK_WEIGHT(INNER_SIDE_SHELTER, "f", shelterShare),
     TOVRIK_WEIGHT(OUTER_SIDE_SHELTER, "f", shelterShare),
-    TOVRIK_WEIGHT(STORM_SHELTER_BONUS_1, "c", scalar),
-    TOVRIK_WEIGHT(STORM_SHELTER_PENALTY_1, "n", scalar),
+    TOVRIK_INERT(STORM_SHELTER_BONUS_1, "c", scalar),
+    TOVRIK_INERT(STORM_SHELTER_PENALTY_1, "n", scalar),
     TOVRIK_WEIGHT(STORM_SHELTER_PENALTY_2, "n", scalar),
     TOVRIK_WEIGHT(STORM_CHAIN, "c", scalar),
     TOVRIK_WEIGHT(CENTRAL_STORM, "ccccc", wholeList),
@@ -286,11 +324,13 @@ constexpr WeightSpec Specs[] = {
     TOVRIK_WEIGHT(ROOK_ON_8TH, "c", scalar),
     TOVRIK_WEIGHT(QUEEN_ON_8TH, "c", scalar),
     TOVRIK_WEIGHT(CONNECTED_ROOKS, "c", scalar),
-    TOVRIK_WEIGHT(EG_PASSED_PAWN_ATTACKER_2, "f", perRank),
-    TOVRIK_WEIGHT(EG_PASSED_PAWN_OP_ROOK_BEHIND_PENALTY, "g", perRank),
+    TOVRIK_INERT(EG_PASSED_PAWN_ATTACKER_2, "f", perRank),
+    TOVRIK_INERT(EG_PASSED_PAWN_OP_ROOK_BEHIND_PENALTY, "g", perRank),
     TOVRIK_WEIGHT(EG_KING_ZONE_PENALTY, "n", scalar),
 };
 #undef TOVRIK_WEIGHT
+#undef TOVRIK_INERT
+#undef TOVRIK_ENTRY
 
 constexpr int SpecCount = int(sizeof Specs / sizeof Specs[0]);
 
@@ -311,19 +351,121 @@ const WeightSpec* weightSpecs(int& count) {
 
 int rawNumberCount(const WeightSpec& spec) { return int(std::strlen(spec.kinds)); }
 
-void assignParameters(EvalParams& p, const NumberList& numbers) {
-    NumberCursor in{p, numbers};
-    FILE* f = p.dumpFile;
+namespace {
+
+int lineOf(const char* text, int32_t offset) {
+    int line = 1;
+    for (int32_t i = 0; i < offset && text[i]; ++i) line += text[i] == '\n';
+    return line;
+}
+
+// The weight whose first number is number index, or null.
+const WeightSpec* weightStartingAt(int32_t index) {
+    int32_t at = 0;
+    for (const WeightSpec& spec : Specs) {
+        const int n = rawNumberCount(spec);
+        if (n > 0 && at == index) return &spec;
+        at += n;
+    }
+    return nullptr;
+}
+
+// The weight that number index belongs to, or null past the last one.
+const WeightSpec* weightHolding(int32_t index) {
+    int32_t at = 0;
+    for (const WeightSpec& spec : Specs) {
+        at += rawNumberCount(spec);
+        if (index < at) return &spec;
+    }
+    return nullptr;
+}
+
+const WeightSpec* weightNamed(const char* name, int32_t length) {
+    for (const WeightSpec& spec : Specs)
+        if (int32_t(std::strlen(spec.name)) == length && std::strncmp(spec.name, name, size_t(length)) == 0)
+            return &spec;
+    return nullptr;
+}
+
+}  // namespace
+
+bool findNameProblem(const char* text, const NumberList& numbers, const NumberSpan* spans, const NameList& names,
+                     NameProblem& problem) {
+    problem.message[0] = '\0';
+    if (!text || names.count == 0) return false;
+
+    // The first wrong name, by where it stands in the text.
+    int32_t offset = -1;
+    const NameMark* wrong = nullptr;
+    for (int32_t k = 0; k < names.count && !wrong; ++k) {
+        const NameMark& m = names.marks[k];
+        const WeightSpec* expected = weightStartingAt(m.numbersBefore);
+        if (!expected || std::strlen(expected->name) != size_t(m.length) ||
+            std::strncmp(expected->name, text + m.start, size_t(m.length)) != 0) {
+            wrong = &m;
+            offset = m.start;
+        }
+    }
+    // The first weight whose numbers the text gives with no name before them.
+    const WeightSpec* unnamed = nullptr;
+    int32_t at = 0, k = 0;
+    for (const WeightSpec& spec : Specs) {
+        const int n = rawNumberCount(spec);
+        if (n == 0) continue;
+        if (at >= numbers.count || (offset >= 0 && spans[at].start > offset)) break;
+        while (k < names.count && names.marks[k].numbersBefore < at) ++k;
+        if (k == names.count || names.marks[k].numbersBefore != at) {
+            unnamed = &spec;
+            break;
+        }
+        at += n;
+    }
+
+    const char* const tail = "; the numbers are read by their order";
+    const int size = int(sizeof problem.message);
+    if (unnamed) {
+        std::snprintf(problem.message, size, "Parameters.txt line %d: the name <%s> is missing before its numbers%s",
+                      lineOf(text, spans[at].start), unnamed->name, tail);
+        return true;
+    }
+    if (!wrong) return false;
+    const int line = lineOf(text, wrong->start);
+    // The name as written, cut short and with line breaks and other control
+    // characters shown as '?', so that the reply stays one line.
+    char shown[65];
+    int32_t n = 0;
+    for (; n < wrong->length && n < 64; ++n) {
+        const unsigned char c = static_cast<unsigned char>(text[wrong->start + n]);
+        shown[n] = c < 0x20 || c == 0x7F ? '?' : char(c);
+    }
+    shown[n] = '\0';
+    const WeightSpec* known = weightNamed(text + wrong->start, wrong->length);
+    const WeightSpec* here = weightHolding(wrong->numbersBefore);
+    if (!known)
+        std::snprintf(problem.message, size, "Parameters.txt line %d: <%s> is not the name of a weight%s", line,
+                      shown, tail);
+    else if (here)
+        std::snprintf(problem.message, size, "Parameters.txt line %d: <%s> stands where the numbers of <%s> are read%s",
+                      line, known->name, here->name, tail);
+    else
+        std::snprintf(problem.message, size, "Parameters.txt line %d: <%s> stands after the numbers of every weight%s",
+                      line, known->name, tail);
+    return true;
+}
+
+ClampReport assignParameters(EvalParams& p, const NumberList& numbers, FILE* dump) {
+    Loader in{numbers, dump, 0, ClampLog()};
     for (const WeightSpec& spec : Specs) {
         double raw[8] = {};
         for (int i = 0; spec.kinds[i]; ++i) raw[i] = in.next();
         int32_t* field = reinterpret_cast<int32_t*>(reinterpret_cast<char*>(&p) + spec.offset);
-        spec.expand(p, field, spec.count, raw);
-        if (spec.count == 1) dumpScalar(f, spec.name, field[0]);
-        else dumpTable(f, spec.name, field, spec.count);
+        spec.expand(p, in.clamps, field, spec.count, raw);
+        nameFinishedWeight(in.clamps, spec.name);
+        if (spec.count == 1) dumpScalar(dump, spec.name, field[0]);
+        else dumpTable(dump, spec.name, field, spec.count);
     }
-    if (f) std::fprintf(f, "index = %d", p.valueCursor);
-    p.valueCursor = 0;
+    if (dump) std::fprintf(dump, "index = %d", in.cursor);
+    return {in.clamps.weights, in.clamps.first};
 }
 
 void initParameters(EvalParams& params, const char* text) { loadText(params, text, true); }

@@ -1,6 +1,8 @@
 // The evaluation weights: 126 numbers read from "Parameters.txt" at start-up,
 // many of them expanded into curves and square tables, and dumped named into
-// "PERSON INIT.txt". Field names are spelled as the weights file names them.
+// "PERSON INIT.txt"; the table of the weights and the loader that reads
+// them. Field names are spelled as the weights file names them. The tables
+// derived from the weights are built by buildEvalTables (eval/tables.h).
 #pragma once
 #include <cstdint>
 #include <cstdio>
@@ -9,10 +11,6 @@ constexpr int ParameterCount = 126;   // numbers the weights take from the strea
 constexpr int MaxParsedNumbers = 4096;
 
 struct EvalParams {
-    int32_t valueCursor;   // next number to take while assigning
-    FILE* dumpFile;        // open dump while assigning, else null
-    int32_t knightOutpost[2][64];  // by real square, Black's negated
-
     int32_t EG_DOUBLED_PAWN_PENALTY;
     int32_t EG_ISOLATED_PAWN_PENALTY;
     int32_t EG_ISOLATED_DOUBLED_PAWN_PENALTY;
@@ -111,16 +109,20 @@ struct EvalParams {
     int32_t EG_KING_ZONE_PENALTY;
 };
 
+struct ClampLog;
+
 // One weight of the file, in stream order: its name (as the file and the dump
 // spell it), where it lives in EvalParams and how many entries it has, the
-// kind of each raw number it takes (one letter each, see the table), and the
-// expander that turns those numbers into the weight.
+// kind of each raw number it takes (one letter each, see the table), the
+// expander that turns those numbers into the weight, and whether it is
+// inert (no term of the evaluation reads it; kept for the file's layout).
 struct WeightSpec {
     const char* name;
     uint32_t offset;
     int32_t count;
     const char* kinds;
-    void (*expand)(EvalParams& params, int32_t* out, int count, const double* raw);
+    void (*expand)(const EvalParams& params, ClampLog& log, int32_t* out, int count, const double* raw);
+    bool inert;
 };
 // The table of the weights in stream order; it drives the assignment and the dump.
 const WeightSpec* weightSpecs(int& count);
@@ -131,21 +133,56 @@ struct NumberList {
     double values[MaxParsedNumbers];
 };
 
-// Reads "Parameters.txt" (working directory first, see locateParameterFile) into the record (missing
-// weights come from the built-in defaults), derives the tables, fills the
-// PieceSquareTable and writes "PERSON INIT.txt".
-void loadParameterFile(EvalParams& params);
-// The same from a text already in memory (dump written, tables derived).
-void initParameters(EvalParams& params, const char* text);
 // Where one number of the stream stands in the text: a rewrite of the file
 // replaces exactly these characters. A lone "-" (read as 0) spans one.
 struct NumberSpan {
     int32_t start, length;
 };
+
+// The "<NAME>" comments of a text: where each stands (its text between the
+// brackets) and how many numbers came before it.
+struct NameMark {
+    int32_t start, length;
+    int32_t numbersBefore;
+};
+struct NameList {
+    int32_t count;
+    NameMark marks[MaxParsedNumbers];
+};
+
 // Parses the number stream; prints "error...\n" and stops at a bad character.
-// With spans (room for MaxParsedNumbers), also where each number stands.
-void parseParameterText(const char* text, NumberList& out, NumberSpan* spans = nullptr);
-void assignParameters(EvalParams& params, const NumberList& numbers);
-void buildColourTables(EvalParams& params);
+// With spans (room for MaxParsedNumbers), also where each number stands;
+// with names, the name comments met on the way.
+void parseParameterText(const char* text, NumberList& out, NumberSpan* spans = nullptr, NameList* names = nullptr);
+
+// The first name of a text that does not stand right before the numbers of
+// the weight of that name (unknown or out of order), or the first weight
+// whose numbers the text gives without its name while it names others,
+// whichever comes first; as one line for the user (no line feed). False
+// when the names agree with the table or the text has none. The numbers are
+// read by their order all the same. Takes what parseParameterText gave for
+// the text, spans and names included.
+struct NameProblem {
+    char message[192];
+};
+bool findNameProblem(const char* text, const NumberList& numbers, const NumberSpan* spans, const NameList& names,
+                     NameProblem& problem);
+
+// What assigning numbers to the weights clamped: the number of weights with
+// an entry out of range and the first of them (null when none).
+struct ClampReport {
+    int32_t weights;
+    const char* first;
+};
+// Assigns the numbers in stream order (a list that runs short gives 0),
+// writing each finished weight named into dump when one is given.
+ClampReport assignParameters(EvalParams& params, const NumberList& numbers, FILE* dump = nullptr);
+
+// Reads "Parameters.txt" (working directory first, see locateParameterFile)
+// into the record (missing weights come from the built-in defaults) and
+// writes "PERSON INIT.txt", saying on standard output what went wrong.
+void loadParameterFile(EvalParams& params);
+// The same from a text already in memory (dump written).
+void initParameters(EvalParams& params, const char* text);
 // The text of the shipped default weights file, compiled in.
 const char* defaultParameterText();

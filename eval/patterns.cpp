@@ -42,10 +42,10 @@ int zonePattern(Bitboard pawns, int zone, int kingSide) {
     return pattern;
 }
 
-void buildStormTable(PawnCache& cache, const EvalParams& params) {
+void buildStormTable(int16_t table[PawnPatternCount], const EvalParams& params) {
     const int32_t* lists[3] = {params.INNER_SIDE_STORM, params.CENTRAL_STORM, params.OUTER_SIDE_STORM};
     const int64_t cap = int64_t(lists[0][1]) + lists[1][1] + lists[2][1];
-    for (int p = 0; p < 4096; ++p) {
+    for (int p = 0; p < PawnPatternCount; ++p) {
         int64_t g = 0;
         int n = 0;
         for (int k = 0; k < 3; ++k) {
@@ -60,17 +60,17 @@ void buildStormTable(PawnCache& cache, const EvalParams& params) {
         if (n <= 1) g -= params.INNER_SIDE_STORM[4];
         if (rowFull(p, 3)) g += params.STORM_CHAIN;
         if (rowFull(p, 2)) g += params.STORM_CHAIN;
-        cache.StormTable[p] = limitToCap(g, cap);
+        table[p] = limitToCap(g, cap);
     }
 }
 
-void buildShelterTable(PawnCache& cache, const EvalParams& params) {
+void buildShelterTable(int16_t table[PawnPatternCount], const EvalParams& params) {
     const int32_t* lists[3] = {params.INNER_SIDE_SHELTER, params.CENTRAL_SHELTER, params.OUTER_SIDE_SHELTER};
     const int32_t* seconds[3] = {params.SECOND_INNER_SIDE_SHELTER, params.SECOND_CENTRAL_SHELTER,
                                  params.SECOND_OUTER_SIDE_SHELTER};
     const int64_t cap = int64_t(lists[0][0]) + lists[1][0] + lists[2][0];
     const int64_t divisor = cap > 1 ? cap : 1;
-    for (int p = 0; p < 4096; ++p) {
+    for (int p = 0; p < PawnPatternCount; ++p) {
         int64_t g = 0;
         int row[3];
         for (int k = 0; k < 3; ++k) {
@@ -86,10 +86,6 @@ void buildShelterTable(PawnCache& cache, const EvalParams& params) {
         const int e = ri == rc ? 1 : 0;
         if (e != ro) g += int64_t(params.OUTER_SIDE_SHELTER[1]) - params.OUTER_SIDE_SHELTER[0];
         if (ri != 0 && rc != 0) g += g * params.STORM_SHELTER_PENALTY_2 / divisor;
-        cache.ShelterTable[p] = limitToCap(g, cap);
+        table[p] = limitToCap(g, cap);
     }
-    // The pawnless structure has key 0, the key every untouched slot holds:
-    // store its real entry there so that it never reads as all zero.
-    PawnCacheEntry& empty = cache.entries[0];
-    computePawnEntry(empty, cache, 0, 0, 0, params);
 }

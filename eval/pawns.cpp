@@ -2,8 +2,6 @@
 // pawn scores, passed pawns and the six king-zone values per structure.
 #include "eval/pawns.h"
 
-PawnCache pawnCache = {{}, PawnCacheSize - 1, {}, {}};
-
 namespace {
 
 // Adds weight * sign to a 16-bit sum, wrapping as 16-bit arithmetic does.
@@ -13,8 +11,19 @@ inline void add16(int16_t& sum, int32_t weight, int sign) {
 
 }  // namespace
 
-void computePawnEntry(PawnCacheEntry& entry, const PawnCache& cache, Bitboard whitePawns, Bitboard blackPawns,
-                      uint64_t key, const EvalParams& params) {
+void clearPawnCache(PawnCache& cache) {
+    cache.mask = PawnCacheSize - 1;
+    // A slot is probed only by keys that index it, so a key that indexes
+    // another slot never answers.
+    for (uint32_t i = 0; i < uint32_t(PawnCacheSize); ++i) {
+        cache.entries[i] = PawnCacheEntry();
+        cache.entries[i].key = uint64_t(i) + 1;
+    }
+}
+
+void computePawnEntry(PawnCacheEntry& entry, const EvalTables& tables, Bitboard whitePawns, Bitboard blackPawns,
+                      uint64_t key) {
+    const EvalParams& params = tables.weights;
     const Bitboard pawnsOf[2] = {whitePawns, blackPawns};
     const Bitboard allPawns = whitePawns | blackPawns;
     int16_t opening = 0, endgame = 0;
@@ -62,8 +71,8 @@ void computePawnEntry(PawnCacheEntry& entry, const PawnCache& cache, Bitboard wh
     }
     for (int king = White; king <= Black; ++king)
         for (int zone = 0; zone < 3; ++zone) {
-            int shelter = cache.ShelterTable[zonePattern(pawnsOf[king], zone, king)];
-            int storm = cache.StormTable[zonePattern(pawnsOf[king ^ 1], zone, king)];
+            int shelter = tables.shelter[zonePattern(pawnsOf[king], zone, king)];
+            int storm = tables.storm[zonePattern(pawnsOf[king ^ 1], zone, king)];
             entry.zoneValue[3 * king + zone] = int16_t(shelter - storm);
         }
     entry.opening = opening;
@@ -72,13 +81,12 @@ void computePawnEntry(PawnCacheEntry& entry, const PawnCache& cache, Bitboard wh
     entry.key = key;
 }
 
-void computePawnEntry(PawnCacheEntry& entry, const PawnCache& cache, const Position& pos,
-                      const EvalParams& params) {
-    computePawnEntry(entry, cache, piecesOf(pos, White, Pawn), piecesOf(pos, Black, Pawn), pos.pawnKey, params);
+void computePawnEntry(PawnCacheEntry& entry, const EvalTables& tables, const Position& pos) {
+    computePawnEntry(entry, tables, piecesOf(pos, White, Pawn), piecesOf(pos, Black, Pawn), pos.pawnKey);
 }
 
-const PawnCacheEntry& probePawnCache(PawnCache& cache, const Position& pos, const EvalParams& params) {
+const PawnCacheEntry& probePawnCache(PawnCache& cache, const Position& pos, const EvalTables& tables) {
     PawnCacheEntry& slot = cache.entries[pos.pawnKey & cache.mask & (PawnCacheSize - 1)];
-    if (slot.key != pos.pawnKey) computePawnEntry(slot, cache, pos, params);
+    if (slot.key != pos.pawnKey) computePawnEntry(slot, tables, pos);
     return slot;
 }

@@ -9,15 +9,15 @@
 #include "board/position.h"
 #include "fuzz/fuzz_support.h"
 #include "uci/commands.h"
-#include "uci/options.h"
+#include "uci/protocol.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size > 1 << 16) return 0;
     Engine& engine = fuzzEngine();
     static Position pos;
-    static UciOptionTable options;
+    static Protocol protocol;
     clearPosition(pos);
-    options = UciOptionTable();
+    protocol = Protocol();
     const std::string input(reinterpret_cast<const char*>(data), size);
     int searches = 0;
     std::string line;
@@ -32,7 +32,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             line.insert(2, " nodes 3000 depth 4 ");
         }
         line += '\n';
-        runCommand(&line[0], options, pos, engine);
+        runCommand(&line[0], protocol, pos, engine);
         FUZZ_CHECK(!isPlayable(pos) || positionIsConsistent(pos));
     }
     return 0;

@@ -61,6 +61,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     FUZZ_CHECK(reason == nullptr);
     FUZZ_CHECK(positionIsConsistent(pos));
+    // Summing the engine's piece-square table, as the search makes it do.
+    usePieceSquareTable(pos, &engine.shared.tables->pst);
+    FUZZ_CHECK(positionIsConsistent(pos));
     const Position start = pos;
     const uint64_t leaves = walk(pos, 2);
     FUZZ_CHECK(samePosition(pos, start));
@@ -74,9 +77,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     GoParams go{};
     go.depth = 3;
     go.nodes = 2000;
-    rootSearch(engine, pos, go, rootMoves);
+    rootSearch(*engine.worker, pos, go, rootMoves);
     FUZZ_CHECK(samePosition(pos, start));
-    const PlyRecord& root = engine.stack->ply[0];
+    FUZZ_CHECK(samePosition(engine.worker->pos, start));
+    const PlyRecord& root = engine.worker->stack->ply[0];
     if (legal.count == 0) {
         FUZZ_CHECK(root.pvLength == 0);
     } else {

@@ -1,5 +1,5 @@
 // Shared pieces of the fuzzing harnesses: one engine for the whole run (as
-// the program has), built quietly so that a search polls no input and
+// the program has), without a protocol so that a search polls no input and
 // prints nothing but its reply, and a check that stops the run with a
 // message when an invariant breaks.
 #pragma once
@@ -9,11 +9,7 @@
 #include "search/engine.h"
 
 inline Engine& fuzzEngine() {
-    static Engine* engine = [] {
-        Engine* e = startEngine();
-        e->quiet = 1;
-        return e;
-    }();
+    static Engine* engine = startEngine();
     return *engine;
 }
 

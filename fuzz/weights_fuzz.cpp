@@ -12,6 +12,7 @@
 #include "eval/derived.h"
 #include "eval/params.h"
 #include "eval/pawns.h"
+#include "eval/tables.h"
 #include "fuzz/fuzz_support.h"
 #include "search/search.h"
 
@@ -38,20 +39,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size) FUZZ_CHECK(std::fwrite(data, 1, size, file) == size);
     std::fclose(file);
 
-    EvalParams& params = *engine.params;
-    loadParameterFile(params);
-    // Every field from the first weight on is a 32-bit weight or table entry.
-    const int32_t* first = &params.EG_DOUBLED_PAWN_PENALTY;
-    const size_t count = (sizeof(EvalParams) - offsetof(EvalParams, EG_DOUBLED_PAWN_PENALTY)) / sizeof(int32_t);
+    // The engine's tables, rebuilt from this input as at a start.
+    static EvalTables* tables = new EvalTables();
+    loadEvalTables(*tables);
+    engine.shared.tables = tables;
+    clearPawnCache(engine.worker->pawnCache);
+    // Every field of the weights is a 32-bit weight or table entry.
+    const int32_t* first = &tables->weights.EG_DOUBLED_PAWN_PENALTY;
+    const size_t count = sizeof(EvalParams) / sizeof(int32_t);
     for (size_t i = 0; i < count; ++i) FUZZ_CHECK(first[i] >= -WeightLimit && first[i] <= WeightLimit);
     for (int side = 0; side < 2; ++side)
-        for (int s = 0; s < 64; ++s) FUZZ_CHECK(params.knightOutpost[side][s] >= -WeightLimit &&
-                                                params.knightOutpost[side][s] <= WeightLimit);
-
-    // The pattern tables and the cached structures follow the new weights.
-    buildStormTable(pawnCache, params);
-    std::memset(pawnCache.entries, 0, sizeof pawnCache.entries);
-    buildShelterTable(pawnCache, params);
+        for (int s = 0; s < 64; ++s) FUZZ_CHECK(tables->knightOutpost[side][s] >= -WeightLimit &&
+                                                tables->knightOutpost[side][s] <= WeightLimit);
 
     static Position pos;
     static MoveList rootMoves;
@@ -62,7 +61,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         GoParams go{};
         go.depth = 2;
         go.nodes = 300;
-        rootSearch(engine, pos, go, rootMoves);
+        rootSearch(*engine.worker, pos, go, rootMoves);
     }
     return 0;
 }

@@ -72,15 +72,20 @@ sanitizer_build() {
         run_tests build-sanitize
 }
 
-# The table that search threads share, under ThreadSanitizer: only its
-# test binary is built and run, so that the stage stays short on two cores.
+# What threads share, under ThreadSanitizer: the table's tests, and the
+# engine searching on four threads through its pipes (stop, ponderhit, a
+# node limit, quit); the engine's exit status carries any report. Only
+# those are built and run, so that the stage stays short on two cores.
 thread_sanitizer_build() {
     [ "$quick" = 1 ] && { echo "=== thread sanitizer build skipped (TOVRIK_QUICK=1)"; return; }
-    echo "=== build build-tsan (Release) -DTOVRIK_TSAN=ON, test-tt only"
+    echo "=== build build-tsan (Release) -DTOVRIK_TSAN=ON, test-tt and the threaded searches only"
     cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=Release -DTOVRIK_TSAN=ON >/dev/null
-    cmake --build build-tsan -j"$jobs" --target test-tt
-    echo "=== tests build-tsan (test-tt)"
-    TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 ./build-tsan/test-tt
+    cmake --build build-tsan -j"$jobs" --target test-tt test-protocol
+    echo "=== tests build-tsan (test-tt, test-protocol GoThreads.*)"
+    export TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1
+    ./build-tsan/test-tt
+    ./build-tsan/test-protocol --gtest_filter='GoThreads.*'
+    unset TSAN_OPTIONS
 }
 
 # cmake --install into a scratch prefix; the installed engine, started in an

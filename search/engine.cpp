@@ -1,46 +1,49 @@
-// Construction of the Engine record.
+// Construction of the Engine record and of its workers.
 #include "search/engine.h"
 
 #include <new>
 
 #include "board/bitboard.h"
-#include "eval/material.h"
-#include "eval/params.h"
 #include "eval/pawns.h"
+#include "eval/tables.h"
 #include "search/stack.h"
 
-Engine* createEngine() {
+SearchWorker* createWorker(SearchShared& shared) {
     // Value-initialisation zeroes every field the steps below do not set.
-    Engine* engine = new Engine();
+    SearchWorker* worker = new SearchWorker();
+    worker->shared = &shared;
     for (int i = 0; i < MaxMultiPv; ++i) {
-        engine->multiPvTable.scores[i] = -ScoreInfinite;
-        engine->multiPvTable.slots[i] = i;
+        worker->multiPvTable.scores[i] = -ScoreInfinite;
+        worker->multiPvTable.slots[i] = i;
     }
-    engine->limits.extraTime = 0;
-    engine->limits.mode = ModeStopped;
-    engine->limits.moveTime = 0;
-    engine->limits.nodeLimit = 0;
-    engine->limits.depthLimit = 0;
-    engine->multiPv = 1;
-    engine->rateOfPlay = 1;
-    engine->easyMove = MoveNone;
-    engine->settings = EngineSettings();
-    seedStrength(engine->strength);
-    engine->history = HistoryTables();
-    engine->tt.resize(16);
-    engine->params = new EvalParams();
-    engine->params->valueCursor = 0;
-    engine->stack = new SearchStack();
-    initSearchStack(*engine->stack);
-    loadParameterFile(*engine->params);
+    worker->easyMove = MoveNone;
+    worker->history = HistoryTables();
+    clearPawnCache(worker->pawnCache);
+    worker->stack = new SearchStack();
+    initSearchStack(*worker->stack);
+    return worker;
+}
+
+void destroyWorker(SearchWorker* worker) {
+    delete worker->stack;
+    delete worker;
+}
+
+Engine* createEngine() {
+    Engine* engine = new Engine();
+    SearchShared& shared = engine->shared;
+    shared.settings = DefaultSettings;
+    seedStrength(shared.strength);
+    shared.tt.resize(shared.settings.hashMegabytes);
+    engine->worker = createWorker(shared);
+    EvalTables* tables = new EvalTables();
+    loadEvalTables(*tables);
+    shared.tables = tables;
     return engine;
 }
 
 Engine* startEngine() {
     Engine* engine = createEngine();
     initTables();
-    buildMaterialTable();
-    buildStormTable(pawnCache, *engine->params);
-    buildShelterTable(pawnCache, *engine->params);
     return engine;
 }

@@ -2,7 +2,7 @@
 #pragma once
 #include "board/movegen.h"
 #include "search/movepick.h"
-#include "search/engine.h"
+#include "search/score.h"
 
 // Narrows the window to the scores still possible at this ply: at best
 // mating on the next ply, at worst being mated here (only when the side to

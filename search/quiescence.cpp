@@ -10,17 +10,18 @@
 #include "search/search.h"
 #include "search/timeman.h"
 
-int quiescence(Engine& engine, Position& pos, int alpha, int beta, float depth, int ply) {
-    PlyRecord& rec = engine.stack->ply[ply];
+int quiescence(SearchWorker& worker, int alpha, int beta, float depth, int ply) {
+    Position& pos = worker.pos;
+    PlyRecord& rec = worker.stack->ply[ply];
     rec.pvLength = 0;
-    countNode(engine);
+    countNode(worker);
     MovePicker& picker = rec.picker;
     resetPicker(picker);
     picker.checkerCount = 0;
-    if (engine.limits.mode == ModeStopped) return 0;
+    if (stopRequested(*worker.shared)) return 0;
     if (isRuleDraw(pos)) return 0;
     if (ply >= MaxPly - 1) return rec.staticEval;
-    if (ply > engine.seldepth) engine.seldepth = ply;
+    if (ply > worker.seldepth) worker.seldepth = ply;
 
     int checks = findCheckers(pos, picker.checkers);
     findPins(pos, picker.checkers, picker.orthoPinRays, picker.diagPinRays);
@@ -28,7 +29,7 @@ int quiescence(Engine& engine, Position& pos, int alpha, int beta, float depth, 
     int bounded;
     if (mateDistanceCutoff(pos, ply, checks, picker, alpha, beta, bounded)) return bounded;
 
-    const SearchTuning& tune = engine.settings.tuning;
+    const SearchTuning& tune = worker.shared->settings.tuning;
     int best;
     if (!checks) {
         best = rec.staticEval;
@@ -56,15 +57,15 @@ int quiescence(Engine& engine, Position& pos, int alpha, int beta, float depth, 
         picker.checkerCount = checks;
     }
 
-    PlyRecord& child = engine.stack->ply[ply + 1];
+    PlyRecord& child = worker.stack->ply[ply + 1];
     int searched = 0;
-    for (Move m = nextQuiescenceMove(picker, pos, engine.history); m > MoveNone;
-         m = nextQuiescenceMove(picker, pos, engine.history)) {
+    for (Move m = nextQuiescenceMove(picker, pos, worker.history); m > MoveNone;
+         m = nextQuiescenceMove(picker, pos, worker.history)) {
         ++searched;
         UndoRecord undo;
         makeMove(pos, m, undo);
-        evaluateChild(engine, pos, child, alpha, beta);
-        int v = -quiescence(engine, pos, -beta, -alpha, depth - 1.0f, ply + 1);
+        evaluateChild(worker, child, alpha, beta);
+        int v = -quiescence(worker, -beta, -alpha, depth - 1.0f, ply + 1);
         unmakeMove(pos, m, undo);
         if (v > best) {
             best = v;

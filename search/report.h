@@ -1,16 +1,17 @@
 // What the search tells and asks the outside while it runs: the info lines
 // and the poll of the input. The protocol layer (uci/output.cpp and
 // uci/input_poll.cpp) implements these, so that the search depends on no
-// part of the protocol.
+// part of the protocol; a worker whose shared record has no protocol (the
+// bench and the tools) prints nothing and reads no input.
 #pragma once
 #include "board/move.h"
-#include "search/engine.h"
+#include "search/worker.h"
 
-void printIterationStart(Engine& engine);
-void printCurrMove(Engine& engine, Move m, int number);
+void printIterationStart(SearchWorker& worker);
+void printCurrMove(SearchWorker& worker, Move m, int number);
 // The ordered principal variations of the result table.
-void printMultiPv(Engine& engine);
+void printMultiPv(SearchWorker& worker);
 // Hash use and speed, at most about once a second.
-void periodicReport(Engine& engine);
+void periodicReport(SearchWorker& worker);
 // Serves "stop", "ponderhit", "isready" and "quit" while a search runs.
-void pollInput(Engine& engine);
+void pollInput(SearchWorker& worker);

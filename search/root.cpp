@@ -1,11 +1,14 @@
 // The root search: set-up of one "go", iterative deepening over the root
 // move list (full windows for the first multiPv moves, zero-window tests and
 // re-searches for the others), and the principal variation written back into
-// the transposition table after each iteration.
+// the transposition table after each iteration. The main thread and every
+// helper run the same deepening; the helpers skip some iterations so that
+// they reach into different parts of the tree than the main thread.
 #include "board/makemove.h"
 #include "board/movegen.h"
 #include "eval/evaluate.h"
 #include "platform/platform.h"
+#include "search/helpers.h"
 #include "search/report.h"
 #include "search/search.h"
 #include "search/strength.h"
@@ -16,77 +19,110 @@ namespace {
 constexpr int MaxIterations = 63;  // bestMoveChanges and the search stack are sized for this
 constexpr int32_t IterationKeyStep = 2 * ScoreInfinite;
 
-void updateEasyMove(Engine& engine, const MoveList& rootMoves) {
-    int d = engine.limits.iteration;
-    Move best = engine.stack->ply[0].pvLength > 0 ? engine.stack->ply[0].pv[0] : MoveNone;
+void updateEasyMove(SearchWorker& worker, const MoveList& rootMoves) {
+    int d = worker.iteration;
+    Move best = worker.stack->ply[0].pvLength > 0 ? worker.stack->ply[0].pv[0] : MoveNone;
     if (d <= 1) {
-        engine.easyMove = MoveNone;
+        worker.easyMove = MoveNone;
     } else if (d == 2) {
         bool clear = rootMoves.count >= 2 && rootMoves.scores[0] - rootMoves.scores[1] >= 150;
-        engine.easyMove = clear ? best : MoveNone;
-    } else if (best != engine.easyMove) {
-        engine.easyMove = MoveNone;
+        worker.easyMove = clear ? best : MoveNone;
+    } else if (best != worker.easyMove) {
+        worker.easyMove = MoveNone;
     }
 }
 
 // Searches every root move once at iteration d; false when the search was stopped.
-bool runIteration(Engine& engine, Position& pos, MoveList& rootMoves) {
-    SearchLimits& l = engine.limits;
-    const int d = l.iteration;
-    MultiPvTable& table = engine.multiPvTable;
-    l.extraTime = 0;
+bool runIteration(SearchWorker& worker, MoveList& rootMoves) {
+    SearchShared& shared = *worker.shared;
+    Position& pos = worker.pos;
+    const int d = worker.iteration;
+    MultiPvTable& table = worker.multiPvTable;
+    if (worker.index == 0) shared.limits.extraTime = 0;
     for (int i = 0; i < MaxMultiPv; ++i) {
         table.scores[i] = -ScoreInfinite;
         table.slots[i] = i;
     }
     sortByScore(rootMoves);
-    updateEasyMove(engine, rootMoves);
-    if (d > 2 && !engine.quiet) engine.outputEnabled = 1;
-    printIterationStart(engine);
+    updateEasyMove(worker, rootMoves);
+    printIterationStart(worker);
 
-    PlyRecord& child = engine.stack->ply[1];
+    PlyRecord& child = worker.stack->ply[1];
     const float depth = float(d - 1);
     int threshold = -ScoreInfinite;
     for (uint32_t j = 0; j < rootMoves.count; ++j) {
         Move m = rootMoves.moves[j];
         UndoRecord undo;
         makeMove(pos, m, undo);
-        child.staticEval = evaluate(pos, *engine.params, pawnCache, -ScoreInfinite, ScoreInfinite);
-        printCurrMove(engine, m, int(j) + 1);
-        engine.zeroWindow = 0;
-        engine.researching = 0;
+        child.staticEval = evaluate(pos, *shared.tables, worker.pawnCache, -ScoreInfinite, ScoreInfinite);
+        printCurrMove(worker, m, int(j) + 1);
+        worker.zeroWindow = 0;
+        worker.researching = 0;
         int v;
-        if (d <= 1 || int64_t(j) < engine.multiPv) {
-            v = -search(engine, pos, -ScoreInfinite, ScoreInfinite, depth, 1, true);
+        if (d <= 1 || int64_t(j) < shared.limits.rootLines) {
+            v = -search(worker, -ScoreInfinite, ScoreInfinite, depth, 1, true);
             rootMoves.scores[j] = d * IterationKeyStep + v;
             threshold = -ScoreInfinite;
         } else {
-            engine.zeroWindow = 1;
-            v = -search(engine, pos, -threshold - 1, -threshold, depth, 1, true);
+            worker.zeroWindow = 1;
+            v = -search(worker, -threshold - 1, -threshold, depth, 1, true);
             if (threshold < v && v < ScoreInfinite) {
-                engine.researching = 1;
-                v = -search(engine, pos, -ScoreInfinite, -threshold, depth, 1, true);
+                worker.researching = 1;
+                v = -search(worker, -ScoreInfinite, -threshold, depth, 1, true);
                 rootMoves.scores[j] = d * IterationKeyStep + v;
             } else {
                 v = -ScoreInfinite;
             }
         }
         unmakeMove(pos, m, undo);
-        // A limited level keeps more lines than it shows: a change below them prints nothing.
-        int shownFloor = table.scores[shownPvLines(engine) - 1];
-        if (recordRootResult(engine, v, m) && engine.outputEnabled && v > shownFloor) printMultiPv(engine);
+        // A limited strength keeps more lines than it shows: a change below them prints nothing.
+        const int shownFloor = table.scores[shared.settings.multiPv - 1];
+        if (recordRootResult(worker, v, m) && v > shownFloor) printMultiPv(worker);
         if (v > threshold) threshold = v;
-        if (d > 3) pollInput(engine);
-        if (l.mode == ModeStopped) return false;
+        if (d > 3) pollInput(worker);
+        if (stopRequested(shared)) return false;
     }
     return true;
 }
 
+// Helper k skips iteration d when ((d + phase) / size) is odd: the first
+// two helpers take turns at every other iteration, the next two at pairs,
+// the next two at triples, and so on round again. The first iteration is
+// never skipped, so that every helper has a score for each root move.
+bool skipsIteration(const SearchWorker& worker, int d) {
+    if (worker.index == 0 || d <= 1) return false;
+    const int k = worker.index - 1;
+    const int size = 1 + (k / 2) % 3;
+    const int phase = k % (2 * size);
+    return ((d + phase) / size) % 2 != 0;
+}
+
 }  // namespace
 
-void storeRootPv(Engine& engine, const Position& pos) {
-    Position copy = pos;
-    const PlyRecord& root = engine.stack->ply[0];
+void deepen(SearchWorker& worker, MoveList& rootMoves, int last) {
+    worker.completedDepth = 0;
+    worker.completedScore = -ScoreInfinite;
+    worker.completedLine[0] = worker.completedLine[1] = MoveNone;
+    for (int d = 1; d <= last; ++d) {
+        if (skipsIteration(worker, d)) continue;
+        worker.iteration = d;
+        if (!runIteration(worker, rootMoves)) break;
+        storeRootPv(worker);
+        const PlyRecord& root = worker.stack->ply[0];
+        worker.completedDepth = d;
+        worker.completedScore = worker.multiPvTable.scores[0];
+        worker.completedLine[0] = root.pvLength > 0 ? root.pv[0] : MoveNone;
+        worker.completedLine[1] = root.pvLength > 1 ? root.pv[1] : MoveNone;
+        // Only the main thread decides when the search ends.
+        if (worker.index != 0) continue;
+        const bool capped = strengthIterationDone(worker);
+        if (endOfIterationStop(worker) || capped) break;
+    }
+}
+
+void storeRootPv(SearchWorker& worker) {
+    Position copy = worker.pos;
+    const PlyRecord& root = worker.stack->ply[0];
     for (uint32_t i = 0; i < root.pvLength && i < uint32_t(MaxPly); ++i) {
         Move m = root.pv[i];
         if (m <= MoveNone) return;
@@ -96,29 +132,36 @@ void storeRootPv(Engine& engine, const Position& pos) {
         bool found = false;
         for (uint32_t k = 0; k < legal.count && !found; ++k) found = legal.moves[k] == m;
         if (!found) return;
-        engine.tt.store(copy.key, m, -ScoreInfinite, 64.0f, BoundNone);
+        worker.shared->tt.store(copy.key, m, -ScoreInfinite, 64.0f, BoundNone, worker.index);
         if (i + 1 == root.pvLength) return;
         UndoRecord undo;
         makeMove(copy, m, undo);
     }
 }
 
-void rootSearch(Engine& engine, Position& pos, const GoParams& go, MoveList& rootMoves) {
-    uint32_t now = tickCount();
-    engine.searchStartTick = engine.lastTick = engine.lastReportTick = now;
-    engine.history = HistoryTables();
-    engine.tt.newSearch();
-    SearchLimits& l = engine.limits;
-    l.iteration = 1;
+void rootSearch(SearchWorker& worker, const Position& rootPosition, const GoParams& go, MoveList& rootMoves) {
+    SearchShared& shared = *worker.shared;
+    // Helpers still searching a previous root stop first: what follows
+    // changes the record they read.
+    finishHelpers(shared);
+    uint32_t now = searchTicks(shared);
+    worker.pos = rootPosition;
+    usePieceSquareTable(worker.pos, &shared.tables->pst);
+    const Position& pos = worker.pos;
+    shared.limits.searchStartTick = worker.lastTick = worker.lastReportTick = now;
+    worker.history = HistoryTables();
+    shared.tt.newSearch();
+    SearchLimits& l = shared.limits;
+    worker.iteration = 1;
     l.extraTime = 0;
-    engine.zeroWindow = 0;
-    engine.researching = 0;
-    engine.easyMove = MoveNone;
-    setSearchLimits(engine, go.depth, go.nodes, go.mate, go.movetime, go.ponder, go.infinite);
-    allocateTime(engine, pos, go.wtime, go.btime, go.winc, go.binc, go.movestogo, go.ponder);
+    worker.zeroWindow = 0;
+    worker.researching = 0;
+    worker.easyMove = MoveNone;
+    setSearchLimits(worker, go.depth, go.nodes, go.mate, go.movetime, go.ponder, go.infinite);
+    allocateTime(worker, pos, go.wtime, go.btime, go.winc, go.binc, go.movestogo, go.ponder);
     // The reply reads ply record 0: never let it carry a line of an earlier search.
-    engine.stack->ply[0].pvLength = 0;
-    engine.stack->ply[0].pv[0] = MoveNull;
+    worker.stack->ply[0].pvLength = 0;
+    worker.stack->ply[0].pv[0] = MoveNull;
 
     // Before the first "position" the board is empty: with a king missing
     // there is nothing to search (and the generators need both kings).
@@ -126,27 +169,22 @@ void rootSearch(Engine& engine, Position& pos, const GoParams& go, MoveList& roo
     if (!playable) rootMoves.count = 0;
     else if (rootMoves.count == 0) genRootMoves(pos, rootMoves);
     for (uint32_t j = 0; j < rootMoves.count; ++j) rootMoves.scores[j] = 0;
-    engine.rootMoveCount = rootMoves.count;
+    worker.rootMoveCount = rootMoves.count;
     if (l.depthLimit == 0) l.depthLimit = 64;
     int last = l.depthLimit;
     if (last > MaxIterations) last = MaxIterations;
     if (last < 1) last = 1;
+    l.rootLines = shared.settings.multiPv;
+    beginStrengthSearch(shared, last);
     if (rootMoves.count == 0) return;
 
-    beginStrengthSearch(engine, last);
-    for (int d = 1; d <= last; ++d) {
-        l.iteration = d;
-        if (!runIteration(engine, pos, rootMoves)) break;
-        storeRootPv(engine, pos);
-        bool capped = strengthIterationDone(engine);
-        if (endOfIterationStop(engine) || capped) break;
-    }
+    startHelpers(shared, pos, rootMoves, last);
+    deepen(worker, rootMoves, last);
     // A limit or a stop can end the first iteration before any root move has
     // a score: the reply is then the first root move, without a ponder move.
-    PlyRecord& root = engine.stack->ply[0];
+    PlyRecord& root = worker.stack->ply[0];
     if (root.pvLength == 0) {
         root.pv[0] = rootMoves.moves[0];
         root.pvLength = 1;
     }
-    endStrengthSearch(engine);
 }

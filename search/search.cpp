@@ -21,9 +21,10 @@ inline bool hasPieces(const Position& pos, int side) {
 
 }  // namespace
 
-float extendDepth(Engine& engine, const Position& pos, float depth, int ply, Move m, bool pvNode,
-                  bool inCheck, const MovePicker& picker) {
-    const SearchTuning& tune = engine.settings.tuning;
+float extendDepth(const SearchWorker& worker, float depth, int ply, Move m, bool pvNode, bool inCheck,
+                  const MovePicker& picker) {
+    const Position& pos = worker.pos;
+    const SearchTuning& tune = worker.shared->settings.tuning;
     float next = depth - 1.0f;
     int pv = pvNode ? 1 : 0;
     if (inCheck && picker.evasionCount == 1) return next + tune.singleReplyExtension[pv];
@@ -37,7 +38,7 @@ float extendDepth(Engine& engine, const Position& pos, float depth, int ply, Mov
         if (advanced) return next + tune.passedPawnExtension[pv];
     }
     if (isCapture(m) && ply > 0) {
-        Move previous = engine.stack->ply[ply - 1].currentMove;
+        Move previous = worker.stack->ply[ply - 1].currentMove;
         if (moveTo(previous) == moveTo(m) &&
             RecaptureValue[moveCaptured(previous)] == RecaptureValue[moveCaptured(m)])
             return next + tune.recaptureExtension[pv];
@@ -45,9 +46,11 @@ float extendDepth(Engine& engine, const Position& pos, float depth, int ply, Mov
     return next;
 }
 
-int search(Engine& engine, Position& pos, int alpha, int beta, float depth, int ply, bool nullAllowed) {
-    const SearchTuning& tune = engine.settings.tuning;
-    PlyRecord* stack = engine.stack->ply;
+int search(SearchWorker& worker, int alpha, int beta, float depth, int ply, bool nullAllowed) {
+    SearchShared& shared = *worker.shared;
+    Position& pos = worker.pos;
+    const SearchTuning& tune = shared.settings.tuning;
+    PlyRecord* stack = worker.stack->ply;
     PlyRecord& rec = stack[ply];
     const bool pvNode = beta - alpha > 1;
     int best = -ScoreInfinite;
@@ -57,12 +60,12 @@ int search(Engine& engine, Position& pos, int alpha, int beta, float depth, int 
     picker.checkerCount = 0;
 
     // Step 1. Horizon, stop, rule draws and the ply limit.
-    if (depth <= 0) return quiescence(engine, pos, alpha, beta, tune.qsCheckDepth, ply);
-    if (engine.limits.mode == ModeStopped) return 0;
+    if (depth <= 0) return quiescence(worker, alpha, beta, tune.qsCheckDepth, ply);
+    if (stopRequested(shared)) return 0;
     if (isRuleDraw(pos)) return 0;
     if (ply >= MaxPly - 1) return rec.staticEval;
-    if (ply > engine.seldepth) engine.seldepth = ply;
-    countNode(engine);
+    if (ply > worker.seldepth) worker.seldepth = ply;
+    countNode(worker);
 
     // Step 2. Checks and pins; mate-distance pruning.
     const int checks = findCheckers(pos, picker.checkers);
@@ -77,7 +80,7 @@ int search(Engine& engine, Position& pos, int alpha, int beta, float depth, int 
     rec.hashMove = MoveNone;
     if (depth >= tune.ttMinDepth) {
         TranspositionHit hit;
-        if (engine.tt.probe(pos.key, hit)) {
+        if (shared.tt.probe(pos.key, hit)) {
             rec.hashMove = hit.move;
             if (!pvNode && hit.depth >= depth) {
                 if (hit.bound == BoundLower && hit.score >= beta) return hit.score;
@@ -96,29 +99,29 @@ int search(Engine& engine, Position& pos, int alpha, int beta, float depth, int 
             NullUndo undo;
             makeNullMove(pos, undo);
             stack[ply + 1].staticEval = -e;
-            int v = -search(engine, pos, -beta, -beta + 1, depth - 1.0f - tune.nullReduction, ply + 1, false);
+            int v = -search(worker, -beta, -beta + 1, depth - 1.0f - tune.nullReduction, ply + 1, false);
             unmakeNullMove(pos, undo);
             if (v >= beta) {
                 // Deep cutoffs are verified by a reduced search of this node; it
                 // leaves its table entries and killers behind for the move loop
                 // of a later visit, and the cutoff stands.
-                if (depth - 1.0f >= tune.nullVerifyDepth && engine.limits.mode != ModeStopped) {
-                    search(engine, pos, alpha, beta, depth - tune.nullVerifyDepth, ply, false);
+                if (depth - 1.0f >= tune.nullVerifyDepth && !stopRequested(shared)) {
+                    search(worker, alpha, beta, depth - tune.nullVerifyDepth, ply, false);
                 }
-                if (engine.limits.mode == ModeStopped) return 0;
+                if (stopRequested(shared)) return 0;
                 return beta;
             }
         }
         // Step 5. Razoring.
         if (!triedNull && depth <= tune.razorMaxDepth && e + tune.razorMargin < beta) {
-            int v = quiescence(engine, pos, beta - 1, beta, 0.0f, ply);
+            int v = quiescence(worker, beta - 1, beta, 0.0f, ply);
             if (v < beta) return v;
         }
     } else if (rec.hashMove == MoveNone && depth >= tune.iidMinDepth && e >= beta + 100) {
         // Step 6. Internal iterative deepening for a PV node without a hash move.
         float reduced = depth * 0.5f;
         if (depth - tune.iidReduction < reduced) reduced = depth - tune.iidReduction;
-        int v = search(engine, pos, alpha, beta, reduced, ply, false);
+        int v = search(worker, alpha, beta, reduced, ply, false);
         if (v >= ScoreMateBound || v <= -ScoreMateBound) return v;
         rec.hashMove = rec.pvLength > 0 ? rec.pv[0] : MoveNone;
     }
@@ -144,12 +147,12 @@ int search(Engine& engine, Position& pos, int alpha, int beta, float depth, int 
 
     // Step 8. The move loop: extensions, futility and history pruning,
     // late-move reductions, the principal-variation search of each move.
-    for (Move m = nextMove(picker, pos, engine.history); m > MoveNone;
-         m = nextMove(picker, pos, engine.history)) {
+    for (Move m = nextMove(picker, pos, worker.history); m > MoveNone;
+         m = nextMove(picker, pos, worker.history)) {
         if (handedOut < MaxMoves) tried[handedOut] = m;
         ++handedOut;
         rec.currentMove = m;
-        float newDepth = extendDepth(engine, pos, depth, ply, m, pvNode, inCheck, picker);
+        float newDepth = extendDepth(worker, depth, ply, m, pvNode, inCheck, picker);
         const bool extended = newDepth > depth - 1.0f;
         const bool tactical = isCapture(m) || isPromotion(m);
         const bool quietCandidate = !pvNode && !inCheck && !extended && !tactical;
@@ -170,12 +173,12 @@ int search(Engine& engine, Position& pos, int alpha, int beta, float depth, int 
         // History pruning.
         if (quietCandidate && !passedPush && !isCastling(m) && depth <= tune.historyPruneMaxDepth &&
             handedOut >= int(depth) + 3 &&
-            historyPrunable(engine.history, side, m, depth, tune.historyPruneMaxDepth))
+            historyPrunable(worker.history, side, m, depth, tune.historyPruneMaxDepth))
             continue;
         // Late-move reduction, searched again at full depth when it beats alpha.
         bool reduced = false;
         if (quietCandidate && !passedPush && !isCastling(m) && depth >= tune.lmrMinDepth && handedOut >= 3 &&
-            historyReducible(engine.history, side, m)) {
+            historyReducible(worker.history, side, m)) {
             reduced = true;
             newDepth -= tune.lmrReduction;
         }
@@ -183,16 +186,16 @@ int search(Engine& engine, Position& pos, int alpha, int beta, float depth, int 
         // Principal-variation search of the move.
         UndoRecord undo;
         makeMove(pos, m, undo);
-        evaluateChild(engine, pos, child, alpha, beta);
+        evaluateChild(worker, child, alpha, beta);
         int v;
         if (pvNode && handedOut > 1) {
-            v = -search(engine, pos, -alpha - 1, -alpha, newDepth, ply + 1, true);
-            if (v > alpha && v < beta) v = -search(engine, pos, -beta, -alpha, newDepth, ply + 1, true);
+            v = -search(worker, -alpha - 1, -alpha, newDepth, ply + 1, true);
+            if (v > alpha && v < beta) v = -search(worker, -beta, -alpha, newDepth, ply + 1, true);
         } else {
-            v = -search(engine, pos, -beta, -alpha, newDepth, ply + 1, true);
+            v = -search(worker, -beta, -alpha, newDepth, ply + 1, true);
         }
         if (reduced && v > alpha)
-            v = -search(engine, pos, -beta, -alpha, newDepth + tune.lmrReduction, ply + 1, true);
+            v = -search(worker, -beta, -alpha, newDepth + tune.lmrReduction, ply + 1, true);
         unmakeMove(pos, m, undo);
 
         if (v > best) {
@@ -213,18 +216,18 @@ int search(Engine& engine, Position& pos, int alpha, int beta, float depth, int 
     }
 
     // Step 9. Mate or stalemate, the history of a cutoff, and the table store.
-    if (engine.limits.mode == ModeStopped) return 0;
+    if (stopRequested(shared)) return 0;
     if (handedOut == 0) return inCheck ? ply - ScoreMate : 0;
     int bound;
     if (best < beta) {
         bound = best <= incomingAlpha ? BoundUpper : BoundExact;
     } else {
-        recordCutoff(rec, engine.history, side, cutoffMove, cutoffScore, depth);
+        recordCutoff(rec, worker.history, side, cutoffMove, cutoffScore, depth);
         // The cutoff move is the last one handed out.
         int n = handedOut < MaxMoves ? handedOut : MaxMoves;
-        for (int i = 0; i < n - 1; ++i) recordTried(engine.history, side, tried[i]);
+        for (int i = 0; i < n - 1; ++i) recordTried(worker.history, side, tried[i]);
         bound = BoundLower;
     }
-    if (depth >= tune.ttMinDepth) engine.tt.store(pos.key, bestMove, best, depth, bound);
+    if (depth >= tune.ttMinDepth) shared.tt.store(pos.key, bestMove, best, depth, bound, worker.index);
     return alpha;
 }

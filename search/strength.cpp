@@ -8,7 +8,9 @@
 #include <ctime>
 
 #include "platform/platform.h"
-#include "search/engine.h"
+#include "search/helpers.h"
+#include "search/shared.h"
+#include "search/worker.h"
 #include "search/score.h"
 
 namespace {
@@ -91,22 +93,21 @@ void seedStrength(StrengthState& state) {
 
 void newStrengthGame(StrengthState& state) { state.random ^= nextRandom(state.random) << 1; }
 
-void beginStrengthSearch(Engine& engine, int& lastIteration) {
-    StrengthState& s = engine.strength;
-    s.active = engine.settings.limitStrength;
+void beginStrengthSearch(SearchShared& shared, int& lastIteration) {
+    StrengthState& s = shared.strength;
+    s.active = shared.settings.limitStrength;
     s.count = 0;
     if (!s.active) return;
-    StrengthLevel level = strengthLevel(engine.settings.uciElo);
-    s.shownLines = engine.multiPv;
-    if (engine.multiPv < level.candidates) engine.multiPv = level.candidates;
+    StrengthLevel level = strengthLevel(shared.settings.uciElo);
+    if (shared.limits.rootLines < level.candidates) shared.limits.rootLines = level.candidates;
     if (lastIteration > level.depthCap) lastIteration = level.depthCap;
 }
 
-bool strengthIterationDone(Engine& engine) {
-    StrengthState& s = engine.strength;
+bool strengthIterationDone(SearchWorker& main) {
+    StrengthState& s = main.shared->strength;
     if (!s.active) return false;
-    const MultiPvTable& t = engine.multiPvTable;
-    StrengthLevel level = strengthLevel(engine.settings.uciElo);
+    const MultiPvTable& t = main.multiPvTable;
+    StrengthLevel level = strengthLevel(main.shared->settings.uciElo);
     int n = 0;
     for (int r = 0; r < level.candidates && r < MaxMultiPv && t.scores[r] != -ScoreInfinite; ++r, ++n) {
         int slot = t.slots[r];
@@ -115,16 +116,15 @@ bool strengthIterationDone(Engine& engine) {
         s.replies[n] = t.lengths[slot] >= 2 ? t.lines[slot][1] : MoveNone;
     }
     s.count = n;
-    return engine.limits.nodeCount >= uint64_t(level.nodeCap);
+    return searchedNodes(main) >= uint64_t(level.nodeCap);
 }
 
-void endStrengthSearch(Engine& engine) {
-    StrengthState& s = engine.strength;
+void playAtStrength(SearchWorker& main) {
+    StrengthState& s = main.shared->strength;
     if (!s.active) return;
-    engine.multiPv = s.shownLines;
     s.active = 0;
     if (s.count < 2) return;  // a stop in the first iterations: the reply stays the search's own
-    StrengthLevel level = strengthLevel(engine.settings.uciElo);
+    StrengthLevel level = strengthLevel(main.shared->settings.uciElo);
     int best = s.scores[0];
     int chosen = 0;
     int64_t chosenValue = 0;
@@ -139,13 +139,8 @@ void endStrengthSearch(Engine& engine) {
         }
     }
     if (chosen == 0) return;
-    PlyRecord& root = engine.stack->ply[0];
+    PlyRecord& root = main.stack->ply[0];
     root.pv[0] = s.moves[chosen];
     root.pv[1] = s.replies[chosen];
     root.pvLength = s.replies[chosen] > MoveNone ? 2 : 1;
-}
-
-int shownPvLines(const Engine& engine) {
-    int n = engine.strength.active ? engine.strength.shownLines : engine.multiPv;
-    return n < 1 ? 1 : n > MaxMultiPv ? MaxMultiPv : n;
 }

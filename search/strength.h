@@ -6,7 +6,8 @@
 
 #include "board/move.h"
 
-struct Engine;
+struct SearchShared;
+struct SearchWorker;
 
 constexpr int MinStrengthElo = 1000;
 constexpr int MaxStrengthElo = 2600;
@@ -25,7 +26,6 @@ struct StrengthLevel {
 struct StrengthState {
     uint64_t random;     // generator state; a new game moves it on
     uint8_t active;      // this search plays at a limited level
-    int32_t shownLines;  // the user's MultiPV while the search keeps more lines
     int32_t count;       // candidates of the last completed iteration
     int32_t scores[MaxStrengthCandidates];
     Move moves[MaxStrengthCandidates];
@@ -39,12 +39,13 @@ void seedStrength(StrengthState& state);
 // "ucinewgame": the next game plays from a new seed.
 void newStrengthGame(StrengthState& state);
 
-// Called by the root search: at the start (widens the search to the level's
-// candidates and lowers the last iteration to its cap), after each completed
-// iteration (keeps the candidates; true once the node cap is spent), and at
-// the end (puts the chosen line into the root's principal variation).
-void beginStrengthSearch(Engine& engine, int& lastIteration);
-bool strengthIterationDone(Engine& engine);
-void endStrengthSearch(Engine& engine);
-// The principal variations the info lines show: the user's MultiPV.
-int shownPvLines(const Engine& engine);
+// At the start of a search, once the limits are set and before any helper
+// starts: widens the root lines to the level's candidates and lowers the
+// last iteration to its cap.
+void beginStrengthSearch(SearchShared& shared, int& lastIteration);
+// The main thread after each completed iteration: keeps its candidates;
+// true once the level's node cap is spent.
+bool strengthIterationDone(SearchWorker& main);
+// After the helpers have stopped: puts the chosen line into the main
+// worker's root principal variation, which the reply reads.
+void playAtStrength(SearchWorker& main);

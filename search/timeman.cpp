@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "platform/platform.h"
+#include "search/helpers.h"
 #include "search/report.h"
 
 namespace {
@@ -32,13 +33,24 @@ int32_t clampInt32(int64_t v) {
     return int32_t(v);
 }
 
-int32_t elapsedMs(const Engine& engine) { return int32_t(engine.lastTick - engine.searchStartTick); }
+int32_t elapsedMs(const SearchWorker& worker) {
+    return int32_t(worker.lastTick - worker.shared->limits.searchStartTick);
+}
+
+// The overhead of a reply (the pipes, the GUI, a network) taken off a
+// planned time: whole once the time is twice the overhead, half the time
+// below that, so the plan shrinks smoothly with the clock instead of
+// dropping to nothing where the overhead no longer fits.
+double lessOverhead(double value, double overhead) {
+    if (value <= 0) return value;
+    return value - (overhead < value / 2 ? overhead : value / 2);
+}
 
 }  // namespace
 
-void setSearchLimits(Engine& engine, int depth, int nodes, int mate, int movetime, bool ponder,
+void setSearchLimits(SearchWorker& worker, int depth, int nodes, int mate, int movetime, bool ponder,
                      bool infinite) {
-    SearchLimits& l = engine.limits;
+    SearchLimits& l = worker.shared->limits;
     l.moveTime = movetime;
     l.nodeLimit = nodes;
     // 2 * mate - 1 in 64 bits: a huge mate value must not overflow.
@@ -46,37 +58,39 @@ void setSearchLimits(Engine& engine, int depth, int nodes, int mate, int movetim
     l.depthLimit = clampInt32(depth > mateDepth ? int64_t(depth) : mateDepth);
     l.pollInterval = nodes != 0 ? (nodes < 1000 ? nodes : 1000) : 10000;
     if (l.pollInterval < 1) l.pollInterval = 1;  // a negative node count: check at every node
-    l.pollCountdown = l.pollInterval;
-    engine.outputEnabled = 0;
+    worker.pollCountdown = l.pollInterval;
     bool untimed = l.depthLimit != 0 || nodes != 0 || movetime != 0 || ponder || infinite;
     l.mode = untimed ? ModeUntimed : ModeTimed;
-    l.nodeCount = 0;
-    engine.mateIterations = 0;
-    engine.seldepth = 0;
-    engine.lastBestScore = 0;
-    for (int i = 0; i < 64; ++i) engine.bestMoveChanges[i] = -1;
+    worker.shared->stop.store(false, std::memory_order_relaxed);
+    resetSearchCounters(worker);
 }
 
-void allocateTime(Engine& engine, const Position& pos, int wtime, int btime, int winc, int binc,
-                  int movestogo, bool ponder) {
-    int rate = engine.rateOfPlay;
+void resetSearchCounters(SearchWorker& worker) {
+    worker.nodeCount = 0;
+    worker.publishedNodes.store(0, std::memory_order_relaxed);
+    worker.mateIterations = 0;
+    worker.seldepth = 0;
+    worker.lastBestScore = 0;
+    for (int i = 0; i < 64; ++i) worker.bestMoveChanges[i] = -1;
+}
+
+TimePlan planMoveTime(int rate, int clock, int increment, int movestogo, bool ponder, int overhead) {
     if (rate < 0 || rate > 2) rate = 1;
     double f = RateFactor[rate];
-    double t = pos.sideToMove == White ? wtime : btime;
-    double inc = pos.sideToMove == White ? winc : binc;
+    double t = clock;
+    double inc = increment;
+    double o = overhead > 0 ? overhead : 0;
     double n = movestogo;
     if (n <= 0 || n > 1 / f) n = 1 / f;
     double total = t + (n - 1) * inc;
-    double target = total / n;
-    if (target - 100 > 0) target -= 100;
-    double maximum = total / (8 * f * n + (1 - 8 * f));
-    if (maximum - 100 > 0) maximum -= 100;
-    // 90 % of the clock less a 100 ms reserve. Below about 123 ms that
-    // reserve cannot be kept whole: the cap then stays at 9 % of the clock
-    // (rather than jumping to 90 % once the reserve no longer fits), so that
-    // a clock run down to a few milliseconds survives the overhead of the
-    // moves still to come, with or without an increment.
-    double cap = 0.9 * t - 100;
+    double target = lessOverhead(total / n, o);
+    double maximum = lessOverhead(total / (8 * f * n + (1 - 8 * f)), o);
+    // 90 % of the clock less the overhead. Where the overhead cannot be kept
+    // whole the cap stays at 9 % of the clock (rather than jumping to 90 %
+    // once it no longer fits), so that a clock run down to a few
+    // milliseconds survives the overhead of the moves still to come, with
+    // or without an increment.
+    double cap = 0.9 * t - o;
     if (cap < 0.09 * t) cap = 0.09 * t;
     if (ponder) target *= 1.3;
     if (target > cap) target = cap;
@@ -91,70 +105,83 @@ void allocateTime(Engine& engine, const Position& pos, int wtime, int btime, int
         if (maximum > share) maximum = share;
     }
     if (target > maximum) target = maximum;
-    if (maximum < 800) engine.limits.pollCountdown /= 2;
-    if (maximum < 400) engine.limits.pollCountdown /= 2;
+    return {toInt32(target), toInt32(maximum), toInt32(cap)};
+}
+
+void allocateTime(SearchWorker& worker, const Position& pos, int wtime, int btime, int winc, int binc,
+                  int movestogo, bool ponder) {
+    const SearchSettings& settings = worker.shared->settings;
+    bool white = pos.sideToMove == White;
+    TimePlan plan = planMoveTime(settings.rateOfPlay, white ? wtime : btime, white ? winc : binc, movestogo,
+                                 ponder, settings.moveOverhead);
+    // Whole milliseconds: below a whole bound exactly when the real value is.
+    int32_t maximum = plan.maximum;
+    if (maximum < 800) worker.pollCountdown /= 2;
+    if (maximum < 400) worker.pollCountdown /= 2;
     // With so little time the clock must be looked at every 1000 nodes, not
     // only at the first check: 10000 nodes can take longer than the whole
     // move may. Under 10 ms (a clock nearly run down) every 300 nodes, first
     // check included, so that each move costs well under a millisecond and a
     // sudden-death game lasts. Searches that no clock ends keep their interval.
-    SearchLimits& l = engine.limits;
+    SearchLimits& l = worker.shared->limits;
     bool clockRules = l.mode == ModeTimed || ponder;
     if (((clockRules && maximum < 400) || (l.moveTime > 0 && l.moveTime < 400)) && l.pollInterval > 1000)
         l.pollInterval = 1000;
     if (clockRules && maximum < 10) {
-        if (l.pollCountdown > 300) l.pollCountdown = 300;
+        if (worker.pollCountdown > 300) worker.pollCountdown = 300;
         if (l.pollInterval > 300) l.pollInterval = 300;
     }
-    engine.limits.targetTime = toInt32(target);
-    engine.limits.maximumTime = toInt32(maximum);
+    l.targetTime = plan.target;
+    l.maximumTime = plan.maximum;
 }
 
-void checkLimits(Engine& engine) {
-    SearchLimits& l = engine.limits;
-    engine.lastTick = tickCount();
-    int32_t elapsed = elapsedMs(engine);
-    periodicReport(engine);
+void checkLimits(SearchWorker& worker) {
+    SearchShared& shared = *worker.shared;
+    const SearchLimits& l = shared.limits;
+    worker.lastTick = searchTicks(shared);
+    int32_t elapsed = elapsedMs(worker);
+    periodicReport(worker);
     // The hard limits end any iteration, the first included: a first
     // iteration can grow to hundreds of thousands of nodes (quiescence with
     // checks), and a reply after the deadline loses the game. The root then
     // answers with what it has (see rootSearch).
     if (l.mode == ModeTimed) {
-        if (elapsed >= l.maximumTime) l.mode = ModeStopped;
-        if (l.iteration > 3 && int64_t(elapsed) >= int64_t(l.targetTime) + l.extraTime &&
-            engine.zeroWindow && !engine.researching)
-            l.mode = ModeStopped;
+        if (elapsed >= l.maximumTime) requestStop(shared);
+        if (worker.iteration > 3 && int64_t(elapsed) >= int64_t(l.targetTime) + l.extraTime &&
+            worker.zeroWindow && !worker.researching)
+            requestStop(shared);
     } else {
-        if (l.moveTime != 0 && elapsed >= l.moveTime) l.mode = ModeStopped;
+        if (l.moveTime != 0 && elapsed >= l.moveTime) requestStop(shared);
         // A node limit still lets the second iteration finish, as it always
         // has, once the first has: its one-ply result costs a few thousand
         // nodes (about 3000 at most over the reply-time positions), where a
         // first iteration can cost millions.
-        if (l.nodeLimit != 0 && l.iteration != 2 && int64_t(l.nodeCount) >= l.nodeLimit)
-            l.mode = ModeStopped;
+        if (l.nodeLimit != 0 && worker.iteration != 2 && int64_t(searchedNodes(worker)) >= l.nodeLimit)
+            requestStop(shared);
     }
 }
 
-bool endOfIterationStop(Engine& engine) {
-    SearchLimits& l = engine.limits;
-    int best = engine.multiPvTable.scores[0];
-    if (best >= ScoreMateBound || best <= -ScoreMateBound) engine.mateIterations += l.iteration;
-    int previous = engine.lastBestScore;
-    engine.lastBestScore = best;
-    if (l.iteration > 3) {
+bool endOfIterationStop(SearchWorker& worker) {
+    SearchLimits& l = worker.shared->limits;
+    const int iteration = worker.iteration;
+    int best = worker.multiPvTable.scores[0];
+    if (best >= ScoreMateBound || best <= -ScoreMateBound) worker.mateIterations += iteration;
+    int previous = worker.lastBestScore;
+    worker.lastBestScore = best;
+    if (iteration > 3) {
         int64_t target = l.targetTime;
-        int64_t extra = target * engine.bestMoveChanges[l.iteration] * 30 / 100;
+        int64_t extra = target * worker.bestMoveChanges[iteration] * 30 / 100;
         if (best + 36 < previous) extra += target * 130 / 100;
         l.extraTime = clampInt32(extra);
     }
-    if (l.mode != ModeTimed || l.iteration <= 3) return false;
-    if (engine.mateIterations > 6) return true;
-    if (engine.rootMoveCount == 1) return true;
-    engine.lastTick = tickCount();
-    if (int64_t(elapsedMs(engine)) > (int64_t(l.targetTime) + l.extraTime) * 60 / 100) return true;
-    if (engine.easyMove != MoveNone) {
-        engine.lastTick = tickCount();
-        if (int64_t(elapsedMs(engine)) > int64_t(l.targetTime) * 10 / 100) return true;
+    if (l.mode != ModeTimed || iteration <= 3) return false;
+    if (worker.mateIterations > 6) return true;
+    if (worker.rootMoveCount == 1) return true;
+    worker.lastTick = searchTicks(*worker.shared);
+    if (int64_t(elapsedMs(worker)) > (int64_t(l.targetTime) + l.extraTime) * 60 / 100) return true;
+    if (worker.easyMove != MoveNone) {
+        worker.lastTick = searchTicks(*worker.shared);
+        if (int64_t(elapsedMs(worker)) > int64_t(l.targetTime) * 10 / 100) return true;
     }
     return false;
 }

@@ -2,22 +2,40 @@
 // node counting with the periodic checks, and the end-of-iteration decision.
 #pragma once
 #include "board/position.h"
-#include "search/engine.h"
+#include "search/worker.h"
 #include "search/report.h"
 
-void setSearchLimits(Engine& engine, int depth, int nodes, int mate, int movetime, bool ponder,
-                     bool infinite);
-void allocateTime(Engine& engine, const Position& pos, int wtime, int btime, int winc, int binc,
-                  int movestogo, bool ponder);
-void checkLimits(Engine& engine);
-// Returns true when the search should stop after the completed iteration.
-bool endOfIterationStop(Engine& engine);
+// The times of one move in milliseconds, and the cap (a share of the clock)
+// that bounds both.
+struct TimePlan {
+    int32_t target, maximum, cap;
+};
 
-inline void countNode(Engine& engine) {
-    ++engine.limits.nodeCount;
-    if (engine.limits.pollCountdown-- <= 0) {
-        engine.limits.pollCountdown = engine.limits.pollInterval;
-        pollInput(engine);
-        checkLimits(engine);
+// The plan for the side to move: its clock and increment, the "go"
+// movestogo (0 for none), the rate of play (RateOfPlay) and the overhead of
+// a reply in milliseconds.
+TimePlan planMoveTime(int rate, int clock, int increment, int movestogo, bool ponder, int overhead);
+void setSearchLimits(SearchWorker& worker, int depth, int nodes, int mate, int movetime, bool ponder,
+                     bool infinite);
+void allocateTime(SearchWorker& worker, const Position& pos, int wtime, int btime, int winc, int binc,
+                  int movestogo, bool ponder);
+// The worker's counters and root-search state at the start of a search.
+void resetSearchCounters(SearchWorker& worker);
+void checkLimits(SearchWorker& worker);
+// Returns true when the search should stop after the completed iteration.
+bool endOfIterationStop(SearchWorker& worker);
+
+// A helper only publishes its count at its polls: the main thread reads
+// the input, the clock and the summed node count for all of them.
+inline void countNode(SearchWorker& worker) {
+    ++worker.nodeCount;
+    if (worker.pollCountdown-- <= 0) {
+        worker.pollCountdown = worker.shared->limits.pollInterval;
+        if (worker.index != 0) {
+            worker.publishedNodes.store(worker.nodeCount, std::memory_order_relaxed);
+            return;
+        }
+        pollInput(worker);
+        checkLimits(worker);
     }
 }

@@ -28,9 +28,11 @@ constexpr std::align_val_t BucketAlignment{64};
 // A table up to this size is cleared on the caller's thread alone.
 constexpr uint64_t ClearSliceBytes = uint64_t(256) << 20;
 
-// k = floor(log2(megabytes)) after clamping to 8..TranspositionMaxMegabytes.
+// k = floor(log2(megabytes)) after clamping to the allowed sizes.
 int tableMegabytes(int requested) {
-    int mb = requested < 8 ? 8 : requested > TranspositionMaxMegabytes ? TranspositionMaxMegabytes : requested;
+    int mb = requested < TranspositionMinMegabytes   ? TranspositionMinMegabytes
+             : requested > TranspositionMaxMegabytes ? TranspositionMaxMegabytes
+                                                     : requested;
     int power = 1;
     while (power * 2 <= mb) power *= 2;
     return power;
@@ -91,7 +93,7 @@ int TranspositionTable::resize(int megabytes) {
         return current;
     }
     // No table to keep: smaller sizes, then the reserve.
-    while (!memory && obtained > 8) {
+    while (!memory && obtained > TranspositionMinMegabytes) {
         obtained /= 2;
         memory = allocateEntries(obtained);
     }

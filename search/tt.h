@@ -57,8 +57,9 @@ struct TranspositionHit {
     float depth;
 };
 
-// Largest "Hash" value: what a 32-bit address space can still hold, on
-// 32-bit builds.
+// Smallest and largest "Hash" value; the largest is what a 32-bit address
+// space can still hold, on 32-bit builds.
+constexpr int TranspositionMinMegabytes = 8;
 constexpr int TranspositionMaxMegabytes = sizeof(void*) >= 8 ? 65536 : 2048;
 // Threads that store into one table, each with its own used-entry counter.
 constexpr int TranspositionCounterSlots = 256;
@@ -75,7 +76,7 @@ struct TranspositionTable {
     uint32_t bucketCount = 0;
     TranspositionCounter counters[TranspositionCounterSlots];
 
-    // Allocates the size (clamped to 8..TranspositionMaxMegabytes, rounded
+    // Allocates the size (clamped to the sizes above, rounded
     // down to a power of two), then frees the old array and empties the new
     // one. When the memory cannot be had the table that was there stays, as
     // it was, and an info string says so; without one, smaller sizes are

@@ -1,4 +1,4 @@
-// tovrik-bench [DEPTH] [-v]: the bench (see uci/bench.h), the same driver
+// tovrik-bench [DEPTH] [-v] [-t THREADS] [-m MB]: the bench (see uci/bench.h), the same driver
 // that "tovrik bench" runs.
 #include "uci/bench.h"
 

@@ -16,25 +16,26 @@
 #include "board/bitboard.h"
 #include "board/position.h"
 #include "eval/evaluate.h"
-#include "eval/material.h"
-#include "eval/params.h"
 #include "eval/pawns.h"
+#include "eval/tables.h"
 
 namespace {
 
-EvalParams params;
+EvalTables* tables = nullptr;
+PawnCache* pawnCache = nullptr;
 
 void startUp() {
     initTables();
-    loadParameterFile(params);
-    buildMaterialTable();
-    buildStormTable(pawnCache, params);
-    buildShelterTable(pawnCache, params);
+    tables = new EvalTables();
+    loadEvalTables(*tables);
+    pawnCache = new PawnCache();
+    clearPawnCache(*pawnCache);
 }
 
 // Full window: the lazy exit never fires.
 int fullEvaluation(Position& pos, EvalTrace& trace) {
-    return evaluate(pos, params, pawnCache, FullWindowLow, FullWindowHigh, &trace);
+    usePieceSquareTable(pos, &tables->pst);
+    return evaluate(pos, *tables, *pawnCache, FullWindowLow, FullWindowHigh, &trace);
 }
 
 // FEN or EPD lines of a file; blank and '#' lines are skipped, so are lines
@@ -139,7 +140,10 @@ int bench(const char* path, int repeats) {
     Position pos;
     clearPosition(pos);
     for (const std::string& line : lines)
-        if (setFromFen(pos, line.c_str())) positions.push_back(pos);
+        if (setFromFen(pos, line.c_str())) {
+            usePieceSquareTable(pos, &tables->pst);
+            positions.push_back(pos);
+        }
     if (positions.empty()) {
         std::fprintf(stderr, "no positions in %s\n", path);
         return 1;
@@ -154,7 +158,7 @@ int bench(const char* path, int repeats) {
         int64_t checksum = 0;
         const auto start = std::chrono::steady_clock::now();
         for (int r = 0; r < repeats; ++r)
-            for (Position& p : positions) checksum += evaluate(p, params, pawnCache, w.low, w.high);
+            for (Position& p : positions) checksum += evaluate(p, *tables, *pawnCache, w.low, w.high);
         const auto stop = std::chrono::steady_clock::now();
         const double seconds = std::chrono::duration<double>(stop - start).count();
         const double count = double(repeats) * double(positions.size());

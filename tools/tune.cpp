@@ -52,6 +52,8 @@
 #include "eval/material.h"
 #include "eval/params.h"
 #include "eval/pawns.h"
+#include "eval/tables.h"
+#include "eval/pawns.h"
 #include "search/engine.h"
 #include "search/search.h"
 #include "search/stack.h"
@@ -83,6 +85,7 @@ struct Range {
 struct RawNumber {
     char kind;
     std::string label;
+    bool inert;  // of a weight no term reads: the fit leaves it
 };
 std::vector<RawNumber> rawNumbers() {
     std::vector<RawNumber> out;
@@ -91,8 +94,9 @@ std::vector<RawNumber> rawNumbers() {
     for (int s = 0; s < count; ++s) {
         const int n = rawNumberCount(specs[s]);
         for (int k = 0; k < n; ++k)
-            out.push_back({specs[s].kinds[k], n == 1 ? std::string(specs[s].name)
-                                                     : std::string(specs[s].name) + "." + std::to_string(k)});
+            out.push_back({specs[s].kinds[k],
+                           n == 1 ? std::string(specs[s].name) : std::string(specs[s].name) + "." + std::to_string(k),
+                           specs[s].inert});
     }
     return out;
 }
@@ -147,7 +151,12 @@ bool readSamples(const char* path, std::vector<Sample>& out, int& rejected) {
 struct Tuner {
     std::vector<Sample> train, test;
     std::vector<std::unique_ptr<Worker>> workers;
-    std::unique_ptr<EvalParams> params{new EvalParams()};
+    // The weights change at every apply; the material table is built once.
+    std::unique_ptr<EvalTables> tables{[] {
+        EvalTables* t = new EvalTables();
+        buildEvalTables(*t);
+        return t;
+    }()};
     std::unique_ptr<NumberList> numbers{new NumberList()};
     double K = 1.0;
     std::vector<double> start, firstStep;
@@ -160,38 +169,24 @@ struct Tuner {
     const char* clampedWeight(const std::vector<double>& v) {
         for (int i = 0; i < ParameterCount; ++i) numbers->values[i] = v[size_t(i)];
         numbers->count = ParameterCount;
-        scratch->valueCursor = 0;
-        scratch->dumpFile = nullptr;
-        int32_t count = 0;
-        takeClampedWeights(count);
-        assignParameters(*scratch, *numbers);
-        return takeClampedWeights(count);
+        return assignParameters(*scratch, *numbers).first;
     }
 
-    // Puts the candidate numbers in force: weights, square tables, and every
-    // worker's pawn cache emptied and its pattern tables built, as at the
-    // engine's start-up (which also stores the pawnless structure's entry in
-    // the slot of key 0).
+    // Puts the candidate numbers in force: weights and every derived table,
+    // as at the engine's start-up, and every worker's pawn cache emptied.
     void apply(const std::vector<double>& v) {
         numbers->count = ParameterCount;
         for (int i = 0; i < ParameterCount; ++i) numbers->values[i] = v[size_t(i)];
-        params->valueCursor = 0;
-        params->dumpFile = nullptr;
-        assignParameters(*params, *numbers);
-        buildColourTables(*params);
-        for (auto& w : workers) {
-            std::memset(w->cache->entries, 0, sizeof w->cache->entries);
-            w->cache->mask = PawnCacheSize - 1;
-            buildStormTable(*w->cache, *params);
-            buildShelterTable(*w->cache, *params);
-        }
+        assignParameters(tables->weights, *numbers);
+        buildWeightTables(*tables);
+        for (auto& w : workers) clearPawnCache(*w->cache);
     }
 
-    static int whiteEval(Worker& w, const Sample& s, const EvalParams& p) {
+    static int whiteEval(Worker& w, const Sample& s, const EvalTables& t) {
         Position& pos = *w.pos;
         std::memcpy(static_cast<void*>(&pos), s.bytes, StoredBytes);
-        computePstSums(pos);
-        const int v = evaluate(pos, p, *w.cache, FullWindowLow, FullWindowHigh);
+        usePieceSquareTable(pos, &t.pst);
+        const int v = evaluate(pos, t, *w.cache, FullWindowLow, FullWindowHigh);
         return pos.sideToMove == White ? v : -v;
     }
 
@@ -203,7 +198,7 @@ struct Tuner {
         for (size_t t = 0; t < n; ++t)
             threads.emplace_back([&, t] {
                 const size_t a = count * t / n, b = count * (t + 1) / n;
-                for (size_t i = a; i < b; ++i) evals[i] = whiteEval(*workers[t], set[from + i], *params);
+                for (size_t i = a; i < b; ++i) evals[i] = whiteEval(*workers[t], set[from + i], *tables);
             });
         for (auto& th : threads) th.join();
     }
@@ -348,7 +343,8 @@ int expectedSign(const WeightSpec& spec) {
 // The weights whose sign contradicts their name or meaning (expectedSign), a
 // piece's king-attack weight larger against a good shelter than against a bad
 // one, and a MAX_SHELTER_VALUE below the best shelter the table reaches.
-void printSanity(const EvalParams& p, const PawnCache& cache) {
+void printSanity(const EvalTables& tables) {
+    const EvalParams& p = tables.weights;
     int count;
     const WeightSpec* specs = weightSpecs(count);
     int flagged = 0;
@@ -376,7 +372,7 @@ void printSanity(const EvalParams& p, const PawnCache& cache) {
             std::printf("  order: %s_ATT_WEIGHT_GS %d above %s_ATT_WEIGHT_BS %d\n", a.piece, a.good, a.piece, a.bad);
         }
     int reach = 0;
-    for (int i = 0; i < 4096; ++i) reach = std::max(reach, int(cache.ShelterTable[i]));
+    for (int i = 0; i < PawnPatternCount; ++i) reach = std::max(reach, int(tables.shelter[i]));
     if (p.MAX_SHELTER_VALUE < reach) {
         ++flagged;
         std::printf("  reach: MAX_SHELTER_VALUE %d below the reachable shelter %d\n", p.MAX_SHELTER_VALUE, reach);
@@ -411,13 +407,13 @@ double secondsSince(std::chrono::steady_clock::time_point t0) {
 // depth 0 with a full window returns the static evaluation.
 int prepare(const char* outPath, const std::vector<const char*>& data) {
     Engine* engine = startEngine();
-    engine->quiet = 1;
+    SearchWorker& worker = *engine->worker;
     FILE* out = std::fopen(outPath, "w");
     if (!out) {
         std::fprintf(stderr, "cannot write %s\n", outPath);
         return 2;
     }
-    static Position pos;
+    Position& pos = worker.pos;  // the quiescence search runs on the worker's position
     std::vector<uint64_t> seen;
     seen.reserve(1 << 22);
     long lines = 0, kept = 0, duplicates = 0, loud = 0, rejected = 0;
@@ -439,13 +435,13 @@ int prepare(const char* outPath, const std::vector<const char*>& data) {
                 ++rejected;
                 continue;
             }
-            PlyRecord& root = engine->stack->ply[0];
-            const int stand = evaluate(pos, *engine->params, pawnCache, FullWindowLow, FullWindowHigh);
+            PlyRecord& root = worker.stack->ply[0];
+            usePieceSquareTable(pos, &engine->shared.tables->pst);
+            const int stand = evaluate(pos, *engine->shared.tables, worker.pawnCache, FullWindowLow, FullWindowHigh);
             root.staticEval = stand;
-            engine->limits.mode = ModeUntimed;
-            engine->limits.pollCountdown = 1 << 30;
-            engine->limits.nodeCount = 0;
-            if (quiescence(*engine, pos, -ScoreInfinite, ScoreInfinite, 0.0f, 0) != stand) {
+            worker.pollCountdown = 1 << 30;
+            worker.nodeCount = 0;
+            if (quiescence(worker, -ScoreInfinite, ScoreInfinite, 0.0f, 0) != stand) {
                 ++loud;
                 continue;
             }
@@ -553,7 +549,6 @@ int main(int argc, char** argv) {
     }
 
     initTables();
-    buildMaterialTable();
     const std::string text = readText(paramsPath);
     if (text.empty()) {
         std::fprintf(stderr, "cannot read %s\n", paramsPath);
@@ -630,7 +625,7 @@ int main(int argc, char** argv) {
     }
     tuner.start = v;
     for (int i = 0; i < ParameterCount; ++i) {
-        if (fixed[size_t(i)]) ranges[size_t(i)].step = 0;
+        if (fixed[size_t(i)] || raw[size_t(i)].inert) ranges[size_t(i)].step = 0;
         tuner.firstStep.push_back(ranges[size_t(i)].step);
     }
     tuner.lambda = lambda;
@@ -646,7 +641,7 @@ int main(int argc, char** argv) {
                 tuner.K, best, heldTarget, heldResults, passSeconds);
     std::fflush(stdout);
     if (lossOnly) {
-        if (sanity) printSanity(*tuner.params, *tuner.workers[0]->cache);
+        if (sanity) printSanity(*tuner.tables);
         return 0;
     }
     if (!writeText(outPath, rewriteNumbers(text, original, v))) {
@@ -755,7 +750,7 @@ int main(int argc, char** argv) {
     }
     if (sanity) {
         tuner.apply(v);
-        printSanity(*tuner.params, *tuner.workers[0]->cache);
+        printSanity(*tuner.tables);
     }
     for (int i = 0; i < ParameterCount; ++i)
         if (v[size_t(i)] != tuner.start[size_t(i)])

@@ -10,6 +10,7 @@
 #include "board/position.h"
 #include "platform/platform.h"
 #include "search/engine.h"
+#include "search/helpers.h"
 #include "search/search.h"
 
 namespace {
@@ -64,8 +65,8 @@ const char* const BenchPositions[] = {
     "2r3k1/pppR1pp1/4p3/4P1P1/5P2/1P4K1/P1P5/8 w - - 0 1",
 };
 
-// A whole decimal number, or -1.
-int parseDepth(const char* text) {
+// A whole decimal number (at most 1000), or -1.
+int parseNumber(const char* text) {
     char* end = nullptr;
     long value = strtol(text, &end, 10);
     if (end == text || *end != 0 || value < 0) return -1;
@@ -77,11 +78,18 @@ int parseDepth(const char* text) {
 int runBench(int argc, const char* const* argv) {
     int depth = DefaultDepth;
     bool verbose = false;
+    int threads = 0;    // 0: not given (one thread, no times per position)
+    int megabytes = 0;  // 0: the default table
     for (int i = 0; i < argc; ++i) {
+        bool valued = (strcmp(argv[i], "-t") == 0 || strcmp(argv[i], "-m") == 0) && i + 1 < argc;
+        int value = valued ? parseNumber(argv[i + 1]) : 0;
         if (strcmp(argv[i], "-v") == 0) {
             verbose = true;
-        } else if ((depth = parseDepth(argv[i])) < 0) {
-            printf("bench: unknown argument %s (usage: bench [DEPTH] [-v])\n", argv[i]);
+        } else if (valued && value > 0) {
+            (argv[i][1] == 't' ? threads : megabytes) = value;
+            ++i;
+        } else if ((depth = parseNumber(argv[i])) < 0) {
+            printf("bench: unknown argument %s (usage: bench [DEPTH] [-v] [-t THREADS] [-m MB])\n", argv[i]);
             return 1;
         }
     }
@@ -89,10 +97,14 @@ int runBench(int argc, const char* const* argv) {
     if (depth > 63) depth = 63;
 
     initConsole();
-    static Engine* engine = startEngine();  // lives for the whole run, like the program's
+    // Lives for the whole run, like the program's; without a protocol it
+    // prints nothing and reads no input while it searches.
+    static Engine* engine = startEngine();
+    SearchWorker& worker = *engine->worker;
     static Position pos;
     clearPosition(pos);
-    engine->quiet = 1;
+    if (megabytes) engine->shared.tt.resize(megabytes);
+    if (threads) setSearchThreads(engine->shared, threads);
 
     uint64_t total = 0;
     uint32_t start = tickCount();
@@ -103,22 +115,29 @@ int runBench(int argc, const char* const* argv) {
             printf("bad bench position %d: %s\n", index, fen);
             return 1;
         }
-        engine->tt.clear();
-        engine->history = HistoryTables();
-        initSearchStack(*engine->stack);
+        engine->shared.tt.clear();
+        worker.history = HistoryTables();
+        initSearchStack(*worker.stack);
         GoParams go{};
         go.depth = depth;
         static MoveList rootMoves;
         rootMoves.count = 0;
-        rootSearch(*engine, pos, go, rootMoves);
-        total += engine->limits.nodeCount;
+        const uint32_t searchStart = tickCount();
+        rootSearch(worker, pos, go, rootMoves);
+        finishHelpers(engine->shared);
+        const uint32_t searchMs = tickCount() - searchStart;
+        const uint64_t nodes = searchedNodes(worker);
+        total += nodes;
         if (verbose) {
             char move[8] = "0000";
-            if (engine->stack->ply[0].pvLength > 0) moveToText(engine->stack->ply[0].pv[0], move);
-            printf("%2d %-6s score %6d nodes %12" PRIu64 "  %s\n", index, move, engine->multiPvTable.scores[0],
-                   engine->limits.nodeCount, fen);
+            if (worker.stack->ply[0].pvLength > 0) moveToText(worker.stack->ply[0].pv[0], move);
+            printf("%2d %-6s score %6d nodes %12" PRIu64, index, move, worker.multiPvTable.scores[0], nodes);
+            // Times only when threads are named: the time to depth of a thread count.
+            if (threads) printf(" ms %7u", searchMs);
+            printf("  %s\n", fen);
         }
     }
+    setSearchThreads(engine->shared, 1);
     uint32_t elapsed = tickCount() - start;
     if (elapsed == 0) elapsed = 1;
     printf("Nodes searched: %" PRIu64 "\n", total);

@@ -4,7 +4,9 @@
 // the tovrik-bench tool both run it.
 #pragma once
 
-// Arguments after the word "bench": [DEPTH] [-v] (-v prints one line per
-// position). Prints "Nodes searched: N" and "Nodes/second: M" as the last
-// lines; returns the exit status.
+// Arguments after the word "bench": [DEPTH] [-v] [-t THREADS] [-m MB] (-v
+// prints one line per position, with its time when -t is given; -t and -m
+// search on that many threads with a table of that size, for measurements:
+// the signature holds only at the defaults). Prints "Nodes searched: N" and
+// "Nodes/second: M" as the last lines; returns the exit status.
 int runBench(int argc, const char* const* argv);

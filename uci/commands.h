@@ -4,19 +4,20 @@
 
 #include "board/move.h"
 #include "search/engine.h"
-#include "uci/options.h"
+#include "uci/protocol.h"
 
 // Longest input line taken whole; the rest of a longer line is discarded.
 constexpr size_t MaxLineLength = 65535;
 
-void commandLoop(UciOptionTable& options, Position& pos, Engine& engine);
+// Runs commands until "quit" or the end of input.
+void commandLoop(Protocol& protocol, Position& pos, Engine& engine);
 // One command line (ending with or without its line feed), as the loop runs it.
-void runCommand(char* line, UciOptionTable& options, Position& pos, Engine& engine);
+void runCommand(char* line, Protocol& protocol, Position& pos, Engine& engine);
 // Keeps a line read during a search for the command loop, which runs it after
 // the reply. False when there is no room (canDeferLine tells beforehand).
 bool deferLine(const char* line);
 bool canDeferLine();
 void handlePosition(const char* text, Position& pos);
-void handleGo(const char* text, Position& pos, Engine& engine);
+void handleGo(const char* text, Protocol& protocol, const Position& pos, Engine& engine);
 // Appends the legal moves named by the tokens of text; unknown tokens are dropped.
 void parseSearchMoves(const char* text, MoveList& list, const Position& pos);

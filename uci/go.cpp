@@ -1,16 +1,18 @@
 // The "go" command: reads the search parameters, runs the root search, waits
 // for "stop" or "ponderhit" when an infinite or ponder search runs out of
-// iterations, and prints the "bestmove" reply with its ponder move.
+// iterations, stops the helper threads, and prints the "bestmove" reply
+// with its ponder move.
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 
 #include "board/movegen.h"
-#include "platform/platform.h"
+#include "search/helpers.h"
 #include "search/search.h"
+#include "search/strength.h"
 #include "uci/commands.h"
 #include "uci/decimal.h"
+#include "uci/protocol.h"
 
 namespace {
 
@@ -25,21 +27,8 @@ int32_t keywordValue(const char* text, const char* keyword, size_t offset) {
 
 bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r'; }
 
-// An infinite or ponder search that ran out of iterations without being
-// stopped answers only after "stop", "ponderhit" or the end of input; other
-// commands read meanwhile run after the reply.
-void waitForStop() {
-    static char line[MaxLineLength + 1];
-    while (readLine(line, sizeof line)) {
-        if (strstr(line, "quit")) exit(0);
-        if (strstr(line, "ponderhit") || strstr(line, "stop")) return;
-        if (strstr(line, "isready")) printf("readyok\n");
-        else if (!deferLine(line)) printf("info string too many commands waiting: one was dropped\n");
-    }
-}
-
-void printReply(const Engine& engine) {
-    const PlyRecord& root = engine.stack->ply[0];
+void printReply(const SearchWorker& worker) {
+    const PlyRecord& root = worker.stack->ply[0];
     if (root.pvLength == 0 || root.pv[0] <= MoveNone) {
         // No legal move at the root: the protocol's null move.
         printf("bestmove 0000 \n");
@@ -77,7 +66,7 @@ void parseSearchMoves(const char* text, MoveList& list, const Position& pos) {
     }
 }
 
-void handleGo(const char* text, Position& pos, Engine& engine) {
+void handleGo(const char* text, Protocol& protocol, const Position& pos, Engine& engine) {
     GoParams go;
     go.wtime = keywordValue(text, "wtime", 6);
     go.btime = keywordValue(text, "btime", 6);
@@ -97,9 +86,18 @@ void handleGo(const char* text, Position& pos, Engine& engine) {
         size_t length = strlen(moves);
         parseSearchMoves(moves + (length < 12 ? length : 12), rootMoves, pos);
     }
-    engine.waitsForStop = go.infinite || go.ponder;
-    rootSearch(engine, pos, go, rootMoves);
-    if ((go.infinite || go.ponder) && engine.limits.mode == ModeUntimed && engine.limits.nodeLimit == 0)
-        waitForStop();
-    printReply(engine);
+    protocol.waitsForStop = go.infinite || go.ponder;
+    rootSearch(*engine.worker, pos, go, rootMoves);
+    // An infinite or ponder search that ran out of iterations without being
+    // stopped answers only after "stop", "ponderhit" or the end of input;
+    // other commands read meanwhile run after the reply.
+    if (protocol.waitsForStop && !stopRequested(engine.shared) && engine.shared.limits.nodeLimit == 0)
+        waitForStop(protocol, engine.shared);
+    protocol.waitsForStop = 0;
+    // No helper searches on while the reply is chosen and the commands
+    // after it (a new position, a new table) run.
+    finishHelpers(engine.shared);
+    adoptHelperReply(*engine.worker);
+    playAtStrength(*engine.worker);
+    if (!protocol.quitting) printReply(*engine.worker);
 }

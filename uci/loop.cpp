@@ -3,7 +3,6 @@
 // search's input poll read on the loop's behalf wait here, in order, and
 // run before anything new is read.
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 
 #include "platform/platform.h"
@@ -36,19 +35,23 @@ const char* restOfLine(const char* line, size_t offset) {
     return strlen(line) >= offset ? line + offset : "";
 }
 
-void handleUci(UciOptionTable& options, Engine& engine) {
+// "uci" also sets every option back to its default.
+void handleUci(Protocol& protocol, Engine& engine) {
     char version[64];
     engineVersion(__DATE__, version);
     printf("id name Tovrik %s\n", version);
     printf("id author Lemuan Tarvish\n");
-    announceOptions(options);
-    applyOptions(options, engine);
+    announceOptions();
+    restoreOptionDefaults(engine);
+    protocol.optionsAnnounced = 1;
     printf("uciok\n");
 }
 
 // "setoption name N [value V]": the first "value " after the name ends it;
-// without one the value is "true" (how a button is pressed).
-void handleSetOption(char* line, UciOptionTable& options, Engine& engine) {
+// without one the value is "true" (how a button is pressed). Options are
+// taken only once "uci" has announced them.
+void handleSetOption(char* line, const Protocol& protocol, Engine& engine) {
+    if (!protocol.optionsAnnounced) return;
     char* name = const_cast<char*>(restOfLine(line, 15));
     const char* value = "true";
     char* found = strstr(name, "value ");
@@ -57,8 +60,7 @@ void handleSetOption(char* line, UciOptionTable& options, Engine& engine) {
         else *found = 0;  // no name at all
         value = found + 6;
     }
-    setOption(options, name, value);
-    applyOptions(options, engine);
+    setOption(engine, name, value);
 }
 
 }  // namespace
@@ -74,30 +76,30 @@ bool deferLine(const char* line) {
     return true;
 }
 
-void runCommand(char* line, UciOptionTable& options, Position& pos, Engine& engine) {
+void runCommand(char* line, Protocol& protocol, Position& pos, Engine& engine) {
     if (startsWith(line, "go")) {
-        handleGo(restOfLine(line, 3), pos, engine);
+        handleGo(restOfLine(line, 3), protocol, pos, engine);
     } else if (startsWith(line, "position")) {
         handlePosition(restOfLine(line, 9), pos);
     } else if (startsWith(line, "stop")) {
         // nothing is running
     } else if (startsWith(line, "ucinewgame")) {
-        engine.tt.clear();
-        newStrengthGame(engine.strength);
+        engine.shared.tt.clear();
+        newStrengthGame(engine.shared.strength);
     } else if (startsWith(line, "uci")) {
-        handleUci(options, engine);
+        handleUci(protocol, engine);
     } else if (startsWith(line, "setoption name")) {
-        handleSetOption(line, options, engine);
+        handleSetOption(line, protocol, engine);
     } else if (startsWith(line, "isready")) {
         printf("readyok\n");
     } else if (startsWith(line, "ponderhit")) {
         // nothing is running
     } else if (startsWith(line, "quit")) {
-        exit(0);
+        protocol.quitting = 1;
     }
 }
 
-void commandLoop(UciOptionTable& options, Position& pos, Engine& engine) {
+void commandLoop(Protocol& protocol, Position& pos, Engine& engine) {
     static char line[MaxLineLength + 1];
-    while (nextLine(line, sizeof line)) runCommand(line, options, pos, engine);
+    while (!protocol.quitting && nextLine(line, sizeof line)) runCommand(line, protocol, pos, engine);
 }

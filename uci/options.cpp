@@ -1,157 +1,207 @@
-// The UCI options: the rows announced at "uci", storing values from
-// "setoption", turning the stored texts into engine settings, and the
-// version text of the "id name" line.
+// The UCI option table and what reads it: the announcement lines of "uci",
+// the defaults it restores, "setoption" (name matching, reading the value
+// for the option's kind, the clamp of a spin), and the version text of the
+// "id name" line.
 #include "uci/options.h"
 
-#include <climits>
 #include <cstdio>
 #include <cstring>
 
-#include "uci/decimal.h"
 #include "search/engine.h"
+#include "search/helpers.h"
+#include "uci/decimal.h"
 
 namespace {
 
 const char* const OptionTypeNames[5] = {"button", "check", "combo", "spin", "string"};
 
-// Bounded copy: at most 127 characters, always terminated.
-void copyField(char* field, const char* text, size_t length) {
-    if (length > 127) length = 127;
-    memcpy(field, text, length);
-    field[length] = 0;
+// An unchanged size keeps the table and what it holds.
+void applyHash(Engine& engine, const OptionValue& value) {
+    SearchShared& shared = engine.shared;
+    if (value.number == shared.settings.hashMegabytes) return;
+    shared.settings.hashMegabytes = value.number;
+    shared.tt.resize(value.number);
 }
 
-// Option names compare without regard to ASCII case, as UCI asks: GUIs send
-// "MultiPv" or "hash" for the announced "MultiPV" and "Hash".
-bool sameName(const char* a, const char* b) {
-    for (;; ++a, ++b) {
-        char x = *a >= 'A' && *a <= 'Z' ? char(*a - 'A' + 'a') : *a;
+void applyClearHash(Engine& engine, const OptionValue&) { engine.shared.tt.clear(); }
+
+// The helper threads start (or end) now, not at the next search; a system
+// that refuses some is named in an info string, and fewer threads search.
+void applyThreads(Engine& engine, const OptionValue& value) {
+    SearchShared& shared = engine.shared;
+    shared.settings.threads = value.number;
+    const int started = setSearchThreads(shared, value.number);
+    if (started != value.number)
+        printf("info string %d of %d threads started\n", started, value.number);
+}
+
+void applyMultiPv(Engine& engine, const OptionValue& value) { engine.shared.settings.multiPv = value.number; }
+
+// The choices are in the order of RateOfPlay.
+void applyRateOfPlay(Engine& engine, const OptionValue& value) {
+    engine.shared.settings.rateOfPlay = value.number;
+}
+
+void applyMoveOverhead(Engine& engine, const OptionValue& value) {
+    engine.shared.settings.moveOverhead = value.number;
+}
+
+void applyLimitStrength(Engine& engine, const OptionValue& value) {
+    engine.shared.settings.limitStrength = uint8_t(value.number);
+}
+
+void applyElo(Engine& engine, const OptionValue& value) { engine.shared.settings.uciElo = value.number; }
+
+constexpr UciOption spin(const char* name, int32_t defaultValue, int32_t minimum, int32_t maximum,
+                         ApplyOption apply) {
+    return {name, OptionSpin, defaultValue, minimum, maximum, {}, "", 1, apply};
+}
+constexpr UciOption check(const char* name, bool defaultValue, ApplyOption apply, uint8_t announced = 1) {
+    return {name, OptionCheck, defaultValue ? 1 : 0, 0, 1, {}, "", announced, apply};
+}
+constexpr UciOption button(const char* name, ApplyOption apply) {
+    return {name, OptionButton, 0, 0, 0, {}, "", 1, apply};
+}
+constexpr UciOption combo(const char* name, int32_t defaultIndex, const char* first, const char* second,
+                          const char* third, ApplyOption apply) {
+    return {name, OptionCombo, defaultIndex, 0, 2, {first, second, third}, "", 1, apply};
+}
+constexpr UciOption text(const char* name, const char* defaultText, ApplyOption apply) {
+    return {name, OptionString, 0, 0, 0, {}, defaultText, 1, apply};
+}
+
+// Blanks around a name or a value: a GUI may pad a line or end it with CR LF.
+bool isPadding(char c) { return c == ' ' || c == '\t' || c == '\r'; }
+
+// A's first length characters equal b without regard to ASCII case, as UCI
+// asks: GUIs send "MultiPv" or "hash" for the announced "MultiPV" and "Hash".
+bool sameName(const char* a, size_t length, const char* b) {
+    for (size_t i = 0; i < length; ++i, ++b) {
+        char x = a[i] >= 'A' && a[i] <= 'Z' ? char(a[i] - 'A' + 'a') : a[i];
         char y = *b >= 'A' && *b <= 'Z' ? char(*b - 'A' + 'a') : *b;
         if (x != y) return false;
-        if (x == 0) return true;
     }
+    return *b == 0;
 }
 
-void addRow(UciOptionTable& table, const char* name, int type, const char* value, const char* range,
-            bool settable) {
-    if (table.count >= 128) return;
-    UciOption& row = table.rows[table.count++];
-    copyField(row.name, name, strlen(name));
-    row.type = type;
-    copyField(row.value, value, strlen(value));
-    copyField(row.range, range, strlen(range));
-    row.settable = settable ? 1 : 0;
-    if (!row.settable) return;
-    if (type == OptionButton)
-        printf("option name %s type %s %s\n", row.name, OptionTypeNames[type], row.range);
-    else
-        printf("option name %s type %s default %s %s\n", row.name, OptionTypeNames[type], row.value,
-               row.range);
+// The text up to its first line feed, without the padding at its end.
+size_t trimmedLength(const char* text) {
+    size_t length = strcspn(text, "\n");
+    while (length > 0 && isPadding(text[length - 1])) --length;
+    return length;
 }
 
-const char* optionValue(UciOptionTable& table, const char* name) {
-    const UciOption* row = findOption(table, name);
-    return row ? row->value : nullptr;
-}
-
-void applyFlag(UciOptionTable& table, const char* name, uint8_t& flag) {
-    const char* value = optionValue(table, name);
-    if (value) flag = value[0] == 't' ? 1 : 0;
+void applyValue(Engine& engine, const UciOption& option, int32_t number, const char* text) {
+    if (option.apply) option.apply(engine, OptionValue{number, text});
 }
 
 }  // namespace
+
+// Each default is the one the settings start with, so that a search before
+// the first "uci" runs as one after it.
+const UciOption UciOptions[] = {
+    spin("Hash", DefaultSettings.hashMegabytes, TranspositionMinMegabytes, TranspositionMaxMegabytes, applyHash),
+    button("Clear Hash", applyClearHash),
+    spin("Threads", DefaultSettings.threads, 1, MaxSearchThreads, applyThreads),
+    spin("MultiPV", DefaultSettings.multiPv, 1, MaxMultiPv, applyMultiPv),
+    check("Ponder", false, nullptr),  // the interface's business: it decides when to ponder
+    combo("Rate of play", DefaultSettings.rateOfPlay, "slow", "normal", "fast", applyRateOfPlay),
+    spin("Move Overhead", DefaultSettings.moveOverhead, 0, 5000, applyMoveOverhead),
+    check("UCI_Chess960", false, nullptr, 0),
+    check("UCI_ShowCurrLine", false, nullptr),
+    text("UCI_EngineAbout", "Tovrik by Tarvish Lemuan", nullptr),
+    check("UCI_LimitStrength", false, applyLimitStrength),
+    spin("UCI_Elo", DefaultSettings.uciElo, MinStrengthElo, MaxStrengthElo, applyElo),
+};
+const int UciOptionCount = int(sizeof UciOptions / sizeof UciOptions[0]);
 
 void spinRangeText(int minimum, int maximum, char* out) {
     snprintf(out, 256, "min %d max %d", minimum, maximum);
 }
 
-void announceOptions(UciOptionTable& table) {
-    char hashRange[256];
-    char multiPvRange[256];
-    char eloRange[256];
-    spinRangeText(8, TranspositionMaxMegabytes, hashRange);
-    spinRangeText(1, 16, multiPvRange);
-    spinRangeText(MinStrengthElo, MaxStrengthElo, eloRange);
-    table.count = 0;
-    addRow(table, "Hash", OptionSpin, "16", hashRange, true);
-    addRow(table, "Clear Hash", OptionButton, "false", "", true);
-    addRow(table, "MultiPV", OptionSpin, "1", multiPvRange, true);
-    addRow(table, "Ponder", OptionCheck, "false", "", true);
-    addRow(table, "Rate of play", OptionCombo, "normal", "var slow var normal var fast", true);
-    addRow(table, "UCI_Chess960", OptionCheck, "false", "", false);
-    addRow(table, "UCI_ShowCurrLine", OptionCheck, "false", "", true);
-    addRow(table, "UCI_EngineAbout", OptionString, "Tovrik by Tarvish Lemuan", "", true);
-    addRow(table, "UCI_LimitStrength", OptionCheck, "false", "", true);
-    addRow(table, "UCI_Elo", OptionSpin, "1500", eloRange, true);
+void announceOptions() {
+    for (const UciOption& option : UciOptions) {
+        if (!option.announced) continue;
+        char defaultText[256] = "";
+        char range[256] = "";
+        switch (option.type) {
+            case OptionButton:
+                printf("option name %s type %s \n", option.name, OptionTypeNames[option.type]);
+                continue;
+            case OptionCheck:
+                snprintf(defaultText, sizeof defaultText, "%s", option.defaultValue ? "true" : "false");
+                break;
+            case OptionCombo:
+                snprintf(defaultText, sizeof defaultText, "%s", option.choices[option.defaultValue]);
+                for (const char* choice : option.choices) {
+                    if (!choice) continue;
+                    size_t used = strlen(range);
+                    snprintf(range + used, sizeof range - used, "%svar %s", used ? " " : "", choice);
+                }
+                break;
+            case OptionSpin:
+                snprintf(defaultText, sizeof defaultText, "%d", option.defaultValue);
+                spinRangeText(option.minimum, option.maximum, range);
+                break;
+            case OptionString:
+                snprintf(defaultText, sizeof defaultText, "%s", option.defaultText);
+                break;
+        }
+        printf("option name %s type %s default %s %s\n", option.name, OptionTypeNames[option.type], defaultText,
+               range);
+    }
 }
 
-UciOption* findOption(UciOptionTable& table, const char* name) {
-    for (int32_t i = 0; i < table.count && i < 128; ++i)
-        if (sameName(table.rows[i].name, name)) return &table.rows[i];
+void restoreOptionDefaults(Engine& engine) {
+    for (const UciOption& option : UciOptions)
+        if (option.announced && option.type != OptionButton)
+            applyValue(engine, option, option.defaultValue, option.defaultText);
+}
+
+const UciOption* findOption(const char* name) {
+    while (isPadding(*name)) ++name;
+    const size_t length = trimmedLength(name);
+    for (const UciOption& option : UciOptions)
+        if (sameName(name, length, option.name)) return &option;
     return nullptr;
 }
 
-void setOption(UciOptionTable& table, const char* name, const char* value) {
-    // The name is kept as given up to its line feed; a longer name than any
-    // row can hold cannot match, so cutting it at 255 characters is harmless.
-    char nameText[256];
-    size_t nameLength = strcspn(name, "\n");
-    if (nameLength > 255) nameLength = 255;
-    memcpy(nameText, name, nameLength);
-    nameText[nameLength] = 0;
+void setOption(Engine& engine, const char* name, const char* value) {
+    const UciOption* option = findOption(name);
+    if (!option || !option->announced) return;
 
-    UciOption* row = findOption(table, nameText);
-    if (!row || !row->settable) return;
+    // At most 127 characters of the value count, as far as its line feed.
+    char text[128];
+    size_t length = trimmedLength(value);
+    if (length > sizeof text - 1) length = sizeof text - 1;
+    memcpy(text, value, length);
+    text[length] = 0;
 
-    // A GUI may end the line with CR LF or pad it: neither belongs to the value.
-    size_t valueLength = strcspn(value, "\n");
-    while (valueLength > 0 && (value[valueLength - 1] == '\r' || value[valueLength - 1] == ' ' ||
-                               value[valueLength - 1] == '\t'))
-        --valueLength;
-    copyField(row->value, value, valueLength);
-}
-
-void applyOptions(UciOptionTable& table, Engine& engine) {
-    EngineSettings& settings = engine.settings;
-    applyFlag(table, "UCI_Chess960", settings.chess960);
-    applyFlag(table, "Clear Hash", settings.clearHash);
-    applyFlag(table, "Ponder", settings.ponder);
-    applyFlag(table, "UCI_ShowCurrLine", settings.showCurrLine);
-    applyFlag(table, "UCI_LimitStrength", settings.limitStrength);
-    if (const char* elo = optionValue(table, "UCI_Elo")) {
-        int32_t value = readDecimal(elo);
-        settings.uciElo = value < MinStrengthElo ? MinStrengthElo : value > MaxStrengthElo ? MaxStrengthElo : value;
+    int32_t number = 0;
+    switch (option->type) {
+        case OptionButton:
+        case OptionCheck:
+            // Pressed, or set, by a value that begins with "t" (a button
+            // without a value gets "true").
+            number = text[0] == 't' ? 1 : 0;
+            if (option->type == OptionButton && !number) return;
+            break;
+        case OptionCombo:
+            // The last of the choices that the text contains, in table order.
+            number = -1;
+            for (int i = 0; i < MaxOptionChoices; ++i)
+                if (option->choices[i] && strstr(text, option->choices[i])) number = i;
+            if (number < 0) return;
+            break;
+        case OptionSpin:
+            number = readDecimal(text);
+            if (number < option->minimum) number = option->minimum;
+            if (number > option->maximum) number = option->maximum;
+            break;
+        case OptionString:
+            break;
     }
-
-    // The button empties the table as "ucinewgame" does; its value goes back
-    // to "false" so that the next setoption of another option does not clear again.
-    if (UciOption* clearRow = findOption(table, "Clear Hash")) {
-        if (clearRow->value[0] == 't') {
-            engine.tt.clear();
-            copyField(clearRow->value, "false", 5);
-        }
-    }
-
-    if (const char* multiPv = optionValue(table, "MultiPV")) settings.multiPv = readDecimal(multiPv);
-
-    if (const char* hash = optionValue(table, "Hash")) {
-        int32_t megabytes = readDecimal(hash);
-        if (megabytes != settings.hashMegabytes) {
-            settings.hashMegabytes = megabytes;
-            engine.tt.resize(megabytes);
-        }
-    }
-
-    if (const char* rate = optionValue(table, "Rate of play")) {
-        if (strstr(rate, "slow")) settings.rateOfPlay = 0;
-        if (strstr(rate, "normal")) settings.rateOfPlay = 1;
-        if (strstr(rate, "fast")) settings.rateOfPlay = 2;
-    }
-
-    // The result table has 16 places: the search copy must stay within them.
-    int32_t lines = settings.multiPv;
-    engine.multiPv = lines < 1 ? 1 : lines > MaxMultiPv ? MaxMultiPv : lines;
-    engine.rateOfPlay = settings.rateOfPlay;
+    applyValue(engine, *option, number, text);
 }
 
 void engineVersion(const char* buildDate, char* out) {

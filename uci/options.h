@@ -1,5 +1,7 @@
-// UCI options: the option table, the announcement lines of "uci", storing a
-// value with "setoption", and turning the stored texts into settings.
+// UCI options: one table whose rows give each option's name, kind,
+// default, range or choices and the function that applies it. The reply to
+// "uci", the matching of "setoption" names, the defaults and the clamps all
+// come from it.
 #pragma once
 #include <cstdint>
 
@@ -7,24 +9,44 @@ struct Engine;
 
 enum UciOptionType : int32_t { OptionButton = 0, OptionCheck = 1, OptionCombo = 2, OptionSpin = 3, OptionString = 4 };
 
+constexpr int MaxOptionChoices = 3;
+
+// What an apply function gets: a spin's number, already within its range;
+// 0 or 1 for a check; the index of the chosen choice of a combo; the text of
+// a string. A button's function runs when it is pressed.
+struct OptionValue {
+    int32_t number;
+    const char* text;
+};
+
+using ApplyOption = void (*)(Engine& engine, const OptionValue& value);
+
 struct UciOption {
-    char name[128];
-    int32_t type;  // UciOptionType
-    char value[128];
-    char range[128];
-    uint8_t settable;
+    const char* name;
+    UciOptionType type;
+    int32_t defaultValue;  // spin: the number; check: 0 or 1; combo: the default's index
+    int32_t minimum;       // spin
+    int32_t maximum;
+    const char* choices[MaxOptionChoices];  // combo
+    const char* defaultText;                // string
+    uint8_t announced;  // 0: neither announced nor settable
+    ApplyOption apply;  // null: accepted without effect
 };
 
-struct UciOptionTable {
-    int32_t count = 0;
-    UciOption rows[128];
-};
+extern const UciOption UciOptions[];
+extern const int UciOptionCount;
 
-void announceOptions(UciOptionTable& table);
-void setOption(UciOptionTable& table, const char* name, const char* value);
-// The row of that name, compared without regard to ASCII case; null if none.
-UciOption* findOption(UciOptionTable& table, const char* name);
-void applyOptions(UciOptionTable& table, Engine& engine);
+// The "option" lines of the reply to "uci", from the table's defaults.
+void announceOptions();
+// Applies every announced option's default ("uci" starts over with them).
+void restoreOptionDefaults(Engine& engine);
+// The row of that name: ASCII case and blanks around the name do not
+// count, nor anything from a line feed on; null if none.
+const UciOption* findOption(const char* name);
+// "setoption": reads the value text for the option's kind and runs its
+// function. An unknown name, an option that is not settable or a combo
+// value naming none of its choices changes nothing; nothing is printed.
+void setOption(Engine& engine, const char* name, const char* value);
 // "min %d max %d" into out (at least 256 bytes).
 void spinRangeText(int minimum, int maximum, char* out);
 // "%d.%d" of year % 1000 and month, from a build date such as "Jun 11 2009".

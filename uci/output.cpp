@@ -1,15 +1,29 @@
 // The "info" lines of a search (iteration start, current move, the ordered
 // principal variations, the periodic hash and speed report), as the search
-// declares them in search/report.h.
+// declares them in search/report.h. Nothing is printed in the first two
+// iterations, nor once "quit" has been read, nor by a helper thread; the
+// node counts are those of all the threads.
 #include "search/report.h"
 
 #include <cinttypes>
 #include <cstdio>
 
 #include "platform/platform.h"
-#include "search/strength.h"
+#include "search/helpers.h"
+#include "uci/protocol.h"
 
 namespace {
+
+bool reportsProgress(const SearchWorker& worker) {
+    const Protocol* protocol = worker.shared->protocol;
+    // The index first: a helper never reads the protocol, which the main
+    // thread changes during the search.
+    return worker.index == 0 && protocol && !protocol->quitting && worker.iteration > 2;
+}
+
+int32_t sinceStart(const SearchWorker& worker) {
+    return int32_t(worker.lastTick - worker.shared->limits.searchStartTick);
+}
 
 // Nodes per second with the time floored at 128 ms, printed as 32 bits.
 int32_t nodesPerSecond(uint64_t nodes, int32_t ms) {
@@ -19,16 +33,16 @@ int32_t nodesPerSecond(uint64_t nodes, int32_t ms) {
 
 }  // namespace
 
-void printMultiPv(Engine& engine) {
-    const MultiPvTable& t = engine.multiPvTable;
-    int n = shownPvLines(engine);
-    if (uint32_t(n) > engine.rootMoveCount) n = int(engine.rootMoveCount);
-    if (n > MaxMultiPv) n = MaxMultiPv;
+void printMultiPv(SearchWorker& worker) {
+    if (!reportsProgress(worker)) return;
+    const MultiPvTable& t = worker.multiPvTable;
+    int n = worker.shared->settings.multiPv;
+    if (uint32_t(n) > worker.rootMoveCount) n = int(worker.rootMoveCount);
     for (int r = 0; r < n; ++r) {
         int score = t.scores[r];
         if (score == -ScoreInfinite) break;
         int s = t.slots[r];
-        printf("info multipv %d depth %d ", r + 1, engine.limits.iteration);
+        printf("info multipv %d depth %d ", r + 1, worker.iteration);
         int32_t nps = nodesPerSecond(t.nodes[s], t.times[s]);
         if (score < ScoreMateBound && score > -ScoreMateBound) {
             printf("score cp %d time %d nodes %" PRIu64 " nps %d pv ", score, t.times[s], t.nodes[s],
@@ -43,29 +57,29 @@ void printMultiPv(Engine& engine) {
     }
 }
 
-void printIterationStart(Engine& engine) {
-    if (!engine.outputEnabled) return;
-    printf("info depth %d\n", engine.limits.iteration);
-    printf("info seldepth %d\n", engine.seldepth);
-    engine.lastTick = tickCount();
-    printf("info time %d\n", int32_t(engine.lastTick - engine.searchStartTick));
+void printIterationStart(SearchWorker& worker) {
+    if (!reportsProgress(worker)) return;
+    printf("info depth %d\n", worker.iteration);
+    printf("info seldepth %d\n", worker.seldepth);
+    worker.lastTick = searchTicks(*worker.shared);
+    printf("info time %d\n", sinceStart(worker));
 }
 
-void printCurrMove(Engine& engine, Move m, int number) {
-    if (int32_t(engine.lastTick - engine.searchStartTick) > 512 && engine.outputEnabled) {
+void printCurrMove(SearchWorker& worker, Move m, int number) {
+    if (sinceStart(worker) > 512 && reportsProgress(worker)) {
         printf("info currmove ");
         printMove(m, stdout);
         printf("currmovenumber %d\n", number);
     }
 }
 
-void periodicReport(Engine& engine) {
-    if (!engine.outputEnabled || int32_t(engine.lastTick - engine.lastReportTick) <= 1024) return;
-    engine.lastReportTick = engine.lastTick;
-    const TranspositionTable& tt = engine.tt;
+void periodicReport(SearchWorker& worker) {
+    if (!reportsProgress(worker) || int32_t(worker.lastTick - worker.lastReportTick) <= 1024) return;
+    worker.lastReportTick = worker.lastTick;
+    const TranspositionTable& tt = worker.shared->tt;
     float permill = tt.entryCount ? float(tt.usedCount()) * 1000.0f / float(tt.entryCount) : 0.0f;
     printf("info hashfull %.0f\n", double(permill));
-    int32_t elapsed = int32_t(engine.lastTick - engine.searchStartTick);
-    printf("info time %d nodes %" PRIu64 " nps %d\n", elapsed, engine.limits.nodeCount,
-           nodesPerSecond(engine.limits.nodeCount, elapsed));
+    int32_t elapsed = sinceStart(worker);
+    const uint64_t nodes = searchedNodes(worker);
+    printf("info time %d nodes %" PRIu64 " nps %d\n", elapsed, nodes, nodesPerSecond(nodes, elapsed));
 }

@@ -63,9 +63,10 @@ inline bool samePrefix(const Position& a, const Position& b) {
     return std::memcmp(&a, &b, offsetof(Position, keyHistory)) == 0;
 }
 
-// Fills the piece-square table with arbitrary non-zero values (Black's
-// negated, as the evaluation stores them) for the lifetime of the object.
+// A piece-square table of arbitrary non-zero values (Black's negated, as the
+// evaluation stores them) that newPosition sums for the lifetime of the object.
 struct ScopedTestPst {
+    PieceSquareTable table;
     ScopedTestPst() {
         TestRng rng(77);
         for (int side = 0; side < 2; ++side)
@@ -73,10 +74,11 @@ struct ScopedTestPst {
                 for (int s = 0; s < 64; ++s)
                     for (int phase = 0; phase < 2; ++phase) {
                         int32_t v = int32_t(rng.next() % 199) + 1;
-                        PieceSquareTable[side][t][s][phase] = side == White ? v : -v;
+                        table.value[side][t][s][phase] = side == White ? v : -v;
                     }
+        newPositionTable = &table;
     }
-    ~ScopedTestPst() { std::memset(PieceSquareTable, 0, sizeof(PieceSquareTable)); }
+    ~ScopedTestPst() { newPositionTable = nullptr; }
 };
 
 // Legal moves by a plain generator: pseudo-legal moves from ray walks, kept

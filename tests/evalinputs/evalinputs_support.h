@@ -11,6 +11,7 @@
 
 #include "board/bitboard.h"
 #include "eval/params.h"
+#include "eval/tables.h"
 
 // Runs the test in dir and returns to the old working directory afterwards.
 struct ScopedWorkDir {
@@ -36,16 +37,18 @@ inline std::unique_ptr<NumberList> parseText(const char* text) {
 inline std::unique_ptr<EvalParams> shippedParams() {
     std::unique_ptr<EvalParams> params(new EvalParams());
     auto numbers = parseText(defaultParameterText());
-    params->dumpFile = nullptr;
     assignParameters(*params, *numbers);
     return params;
 }
 
-// The weights part of the record (everything after the dump handle).
-inline bool sameWeights(const EvalParams& a, const EvalParams& b) {
-    const size_t start = offsetof(EvalParams, knightOutpost);
-    return std::memcmp(reinterpret_cast<const char*>(&a) + start, reinterpret_cast<const char*>(&b) + start,
-                       sizeof(EvalParams) - start) == 0;
+inline bool sameWeights(const EvalParams& a, const EvalParams& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
+// The tables built from the given weights.
+inline std::unique_ptr<EvalTables> tablesOf(const EvalParams& weights) {
+    std::unique_ptr<EvalTables> tables(new EvalTables());
+    tables->weights = weights;
+    buildEvalTables(*tables);
+    return tables;
 }
 
 inline void ensureBoardTables() {

@@ -1,5 +1,6 @@
-// The weights file: number-stream parsing, assignment rules, the dump and
-// the loading fallbacks (missing file, short file, unwritable dump).
+// The weights file: number-stream parsing, assignment rules, the dump, the
+// check of the names, the inert weights and the loading fallbacks (missing
+// file, short file, unwritable dump).
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -92,24 +93,27 @@ TEST(ParameterAssignment, ScalarsTruncateAndClamp) {
         double value;
         int32_t EvalParams::*field;
         int32_t expected;
+        bool clamped;  // reported as clamped (at least one never is)
     } cases[] = {
-        {IndexSafetyRatio, 0.5, &EvalParams::SAFETY_RATIO, 1},
-        {IndexSafetyRatio, 2.9, &EvalParams::SAFETY_RATIO, 2},
-        {IndexMaxShelter, -7, &EvalParams::MAX_SHELTER_VALUE, 1},
-        {IndexMinShelter, std::nan(""), &EvalParams::MIN_SHELTER_VALUE, 1},
-        {0, -2.9, &EvalParams::EG_DOUBLED_PAWN_PENALTY, -2},
-        {0, 2.9, &EvalParams::EG_DOUBLED_PAWN_PENALTY, 2},
-        {0, 1e300, &EvalParams::EG_DOUBLED_PAWN_PENALTY, WeightLimit},
-        {0, -1e300, &EvalParams::EG_DOUBLED_PAWN_PENALTY, -WeightLimit},
-        {0, std::nan(""), &EvalParams::EG_DOUBLED_PAWN_PENALTY, 0},
+        {IndexSafetyRatio, 0.5, &EvalParams::SAFETY_RATIO, 1, false},
+        {IndexSafetyRatio, 2.9, &EvalParams::SAFETY_RATIO, 2, false},
+        {IndexMaxShelter, -7, &EvalParams::MAX_SHELTER_VALUE, 1, false},
+        {IndexMinShelter, std::nan(""), &EvalParams::MIN_SHELTER_VALUE, 1, false},
+        {0, -2.9, &EvalParams::EG_DOUBLED_PAWN_PENALTY, -2, false},
+        {0, 2.9, &EvalParams::EG_DOUBLED_PAWN_PENALTY, 2, false},
+        {0, 1e300, &EvalParams::EG_DOUBLED_PAWN_PENALTY, WeightLimit, true},
+        {0, -1e300, &EvalParams::EG_DOUBLED_PAWN_PENALTY, -WeightLimit, true},
+        {0, std::nan(""), &EvalParams::EG_DOUBLED_PAWN_PENALTY, 0, true},
     };
     for (const Case& c : cases) {
         auto numbers = shippedNumbers();
         numbers->values[c.index] = c.value;
         EvalParams params{};
-        assignParameters(params, *numbers);
+        const ClampReport report = assignParameters(params, *numbers);
         EXPECT_EQ(params.*c.field, c.expected) << "index " << c.index << " value " << c.value;
-        EXPECT_EQ(params.valueCursor, 0);
+        // Each assignment reports its own clamps: nothing carries over from the last.
+        EXPECT_EQ(report.weights, c.clamped ? 1 : 0) << "index " << c.index << " value " << c.value;
+        EXPECT_STREQ(report.first, c.clamped ? "EG_DOUBLED_PAWN_PENALTY" : nullptr);
     }
 }
 
@@ -167,11 +171,17 @@ TEST(ParameterAssignment, AbsurdNumbersStayDefined) {
         NumberList numbers{};
         numbers.count = ParameterCount;
         for (int i = 0; i < ParameterCount; ++i) numbers.values[i] = fill;
-        EvalParams p{};
-        assignParameters(p, numbers);
-        buildColourTables(p);
-        EXPECT_GE(p.SAFETY_RATIO, 1);
-        EXPECT_EQ(p.valueCursor, 0);
+        std::unique_ptr<EvalTables> t(new EvalTables());
+        const ClampReport first = assignParameters(t->weights, numbers);
+        buildEvalTables(*t);
+        EXPECT_GE(t->weights.SAFETY_RATIO, 1);
+        // Assigning the same numbers again reports the same clamps.
+        const ClampReport again = assignParameters(t->weights, numbers);
+        EXPECT_EQ(again.weights, first.weights);
+        EXPECT_EQ(again.first, first.first);
+        if (fill != -0.5) {
+            EXPECT_GT(first.weights, 0) << fill;
+        }
     }
     // A list that runs short reads zeros for the missing numbers.
     NumberList empty{};
@@ -189,8 +199,6 @@ TEST(ParameterDump, FormatAndOrder) {
         "0.3 0.07 0.15 0.1 0.2 0.15 0.3 36 24 10 4";
     EvalParams p{};
     initParameters(p, text.c_str());  // the rest comes from the shipped numbers
-    EXPECT_EQ(p.valueCursor, 0);
-    EXPECT_EQ(p.dumpFile, nullptr);
     std::string dump = readFile(dir.file("PERSON INIT.txt"));
     EXPECT_EQ(dump.rfind("\nEG_DOUBLED_PAWN_PENALTY\n-12\n\nEG_ISOLATED_PAWN_PENALTY\n-20\n", 0), 0u);
     EXPECT_NE(dump.find("\nOP_PASSED_PAWN\n  0   0   0   5  15  30  50  50 \n\nEG_PASSED_PAWN\n"), std::string::npos);
@@ -231,43 +239,32 @@ TEST(ParameterDump, FormatErrorStillDumps) {
     auto expected = shippedParams();
     expected->EG_DOUBLED_PAWN_PENALTY = -33;
     expected->EG_ISOLATED_PAWN_PENALTY = -44;
-    buildColourTables(*expected);
     EXPECT_TRUE(sameWeights(p, *expected));
     std::string dump = readFile(dir.file("PERSON INIT.txt"));
     EXPECT_EQ(dump.rfind("\nEG_DOUBLED_PAWN_PENALTY\n-33\n", 0), 0u);
 }
 
-struct PstCopy {
-    int32_t values[2][6][64][2];
-    PstCopy() { std::memcpy(values, PieceSquareTable, sizeof values); }
-    bool operator==(const PstCopy& o) const { return std::memcmp(values, o.values, sizeof values) == 0; }
-};
-
 TEST(ParameterFile, MissingFileGivesTheShippedWeights) {
     TempDir dir;
     ScopedWorkDir cwd(dir.path);
 
-    std::memset(PieceSquareTable, 0, sizeof PieceSquareTable);
-    EvalParams missing{};
+    std::unique_ptr<EvalTables> missing(new EvalTables());
     testing::internal::CaptureStdout();
-    loadParameterFile(missing);
+    loadEvalTables(*missing);
     EXPECT_EQ(testing::internal::GetCapturedStdout(),
               "Error. Tovrik.exe and Parameters.txt should be in one folder\n");
-    PstCopy missingPst;
     struct stat st;
     EXPECT_NE(stat(dir.file("PERSON INIT.txt").c_str(), &st), 0) << "no dump without a weights file";
 
-    std::memset(PieceSquareTable, 0, sizeof PieceSquareTable);
     writeFile(dir.file("Parameters.txt"), readFile(sourcePath("Parameters.txt")));
-    EvalParams shipped{};
+    std::unique_ptr<EvalTables> shipped(new EvalTables());
     testing::internal::CaptureStdout();
-    loadParameterFile(shipped);
+    loadEvalTables(*shipped);
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
-    PstCopy shippedPst;
-    EXPECT_TRUE(sameWeights(missing, shipped));
-    EXPECT_TRUE(missingPst == shippedPst);
+    EXPECT_TRUE(sameWeights(missing->weights, shipped->weights));
+    EXPECT_EQ(std::memcmp(missing.get(), shipped.get(), sizeof(EvalTables)), 0);
     EXPECT_EQ(stat(dir.file("PERSON INIT.txt").c_str(), &st), 0);
-    EXPECT_NE(PieceSquareTable[White][Knight - 1][makeSquare(4, 3)][0], 0);
+    EXPECT_NE(shipped->pst.value[White][Knight - 1][makeSquare(4, 3)][0], 0);
 }
 
 TEST(ParameterFile, ShortFileTakesTheRestFromTheDefaults) {
@@ -280,7 +277,6 @@ TEST(ParameterFile, ShortFileTakesTheRestFromTheDefaults) {
     expected->EG_DOUBLED_PAWN_PENALTY = -1;
     expected->EG_ISOLATED_PAWN_PENALTY = -2;
     expected->EG_ISOLATED_DOUBLED_PAWN_PENALTY = -3;
-    buildColourTables(*expected);
     EXPECT_TRUE(sameWeights(p, *expected));
 }
 
@@ -293,9 +289,7 @@ TEST(ParameterFile, UnwritableDumpStillLoads) {
     EvalParams p{};
     loadParameterFile(p);
     auto expected = shippedParams();
-    buildColourTables(*expected);
     EXPECT_TRUE(sameWeights(p, *expected));
-    EXPECT_EQ(p.dumpFile, nullptr);
 }
 
 TEST(ParameterFile, OverlongFileUsesTheFirstNumbers) {
@@ -307,8 +301,77 @@ TEST(ParameterFile, OverlongFileUsesTheFirstNumbers) {
     EvalParams p{};
     loadParameterFile(p);
     auto expected = shippedParams();
-    buildColourTables(*expected);
     EXPECT_TRUE(sameWeights(p, *expected));
+}
+
+}  // namespace
+
+namespace {
+
+// The names of a weights text checked against the table: one line about the
+// first name out of place, whatever follows; the numbers still read by order.
+TEST(ParameterNames, FirstBadNameIsReportedOnce) {
+    const std::string tail = "; the numbers are read by their order\n";
+    const std::string shipped = readFile(sourcePath("Parameters.txt"));
+    const std::string swapped =
+        "<EG_DOUBLED_PAWN_PENALTY> -30\n<EG_ISOLATED_DOUBLED_PAWN_PENALTY> -19\n<EG_ISOLATED_PAWN_PENALTY> -5\n";
+    const int lastLine = int(std::count(shipped.begin(), shipped.end(), '\n')) + 2;  // after one more line feed
+    struct Case {
+        std::string text, output;
+    } cases[] = {
+        {shipped, ""},
+        {"1 2 3", ""},
+        {"[no <names> here] 1 2", ""},
+        {"<EG_DOUBLED_PAWN_PENALTY> -30\n<EG_ISOLATED_PAWN_PENALTY> -5\n", ""},
+        {"<EG_DOUBLED_PAWN_PENALTY> -30\n<EG_ISOLATED_PAWN_PENALTI> -5\n",
+         "info string Parameters.txt line 2: <EG_ISOLATED_PAWN_PENALTI> is not the name of a weight" + tail},
+        {"<EG_DOUBLED_PAWN_PENALTY> -30\n<EXTRA> 1\n<EG_ISOLATED_PAWN_PENALTY> -5\n",
+         "info string Parameters.txt line 2: <EXTRA> is not the name of a weight" + tail},
+        {"<two\nlines> -30\n", "info string Parameters.txt line 1: <two?lines> is not the name of a weight" + tail},
+        {"<EG_DOUBLED_PAWN_PENALTY> -30\n\n-5\n<EG_ISOLATED_DOUBLED_PAWN_PENALTY> -19\n",
+         "info string Parameters.txt line 3: the name <EG_ISOLATED_PAWN_PENALTY> is missing before its numbers" +
+             tail},
+        {"<EG_DOUBLED_PAWN_PENALTY> -30 -5\n",
+         "info string Parameters.txt line 1: the name <EG_ISOLATED_PAWN_PENALTY> is missing before its numbers" +
+             tail},
+        {swapped,
+         "info string Parameters.txt line 2: <EG_ISOLATED_DOUBLED_PAWN_PENALTY> stands where the numbers of "
+         "<EG_ISOLATED_PAWN_PENALTY> are read" + tail},
+        {shipped + "\n<EG_KING_ZONE_PENALTY> 9",
+         "info string Parameters.txt line " + std::to_string(lastLine) +
+             ": <EG_KING_ZONE_PENALTY> stands after the numbers of every weight" + tail},
+    };
+    for (const Case& c : cases) {
+        TempDir dir;
+        ScopedWorkDir cwd(dir.path);
+        EvalParams p{};
+        testing::internal::CaptureStdout();
+        initParameters(p, c.text.c_str());
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), c.output) << c.text.substr(0, 200);
+    }
+    // Reading stays positional: the swapped names change nothing.
+    TempDir dir;
+    ScopedWorkDir cwd(dir.path);
+    EvalParams p{};
+    testing::internal::CaptureStdout();
+    initParameters(p, swapped.c_str());
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(p.EG_ISOLATED_PAWN_PENALTY, -19);
+    EXPECT_EQ(p.EG_ISOLATED_DOUBLED_PAWN_PENALTY, -5);
+}
+
+// The weights no term reads, as the table marks them (the tuner leaves them).
+TEST(WeightTable, InertWeights) {
+    int count;
+    const WeightSpec* specs = weightSpecs(count);
+    std::vector<std::string> inert;
+    for (int i = 0; i < count; ++i)
+        if (specs[i].inert) inert.push_back(specs[i].name);
+    const std::vector<std::string> expected = {
+        "EG_BACKWARD_PAWN_PENALTY",      "OP_BACKWARD_PAWN_PENALTY", "EG_WEAK_BACKWARD_PAWN_PENALTY",
+        "OP_WEAK_BACKWARD_PAWN_PENALTY", "EG_PASSED_PAWN_ROOK_PUSHER", "STORM_SHELTER_BONUS_1",
+        "STORM_SHELTER_PENALTY_1",       "EG_PASSED_PAWN_ATTACKER_2", "EG_PASSED_PAWN_OP_ROOK_BEHIND_PENALTY"};
+    EXPECT_EQ(inert, expected);
 }
 
 }  // namespace

@@ -38,10 +38,10 @@ std::unique_ptr<EvalParams> patternParams() {
 struct CacheFixture : testing::Test {
     static void SetUpTestSuite() { ensureBoardTables(); }
     std::unique_ptr<PawnCache> cache{new PawnCache()};
+    std::unique_ptr<EvalTables> tables;
     void build(const EvalParams& p) {
-        cache->mask = PawnCacheSize - 1;
-        buildStormTable(*cache, p);
-        buildShelterTable(*cache, p);
+        tables = tablesOf(p);
+        clearPawnCache(*cache);
     }
 };
 
@@ -61,13 +61,13 @@ TEST_F(CacheFixture, ShelterAndStormPatterns) {
         {0xFF8, 63, 81},         // rows 1 to 3 full: clamped to the cap
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(cache->ShelterTable[c.pattern], c.shelter) << "pattern " << c.pattern;
-        EXPECT_EQ(cache->StormTable[c.pattern], c.storm) << "pattern " << c.pattern;
+        EXPECT_EQ(tables->shelter[c.pattern], c.shelter) << "pattern " << c.pattern;
+        EXPECT_EQ(tables->storm[c.pattern], c.storm) << "pattern " << c.pattern;
     }
     // Negative totals are stored as 0.
     p->OUTER_SIDE_SHELTER[1] = 0;
     build(*p);
-    EXPECT_EQ(cache->ShelterTable[0], 0);
+    EXPECT_EQ(tables->shelter[0], 0);
 }
 
 TEST(ZonePattern, GathersThreeFilesByRowsFromTheKingSide) {
@@ -88,10 +88,10 @@ TEST(ZonePattern, GathersThreeFilesByRowsFromTheKingSide) {
     for (const Case& c : cases) EXPECT_EQ(zonePattern(c.pawns, c.zone, c.side), c.pattern) << c.pattern;
 }
 
-PawnCacheEntry entryOf(const PawnCache& cache, const EvalParams& p, const char* fen) {
+PawnCacheEntry entryOf(const EvalTables& tables, const char* fen) {
     const Position pos = *newPosition(fen);
     PawnCacheEntry e{};
-    computePawnEntry(e, cache, pos, p);
+    computePawnEntry(e, tables, pos);
     EXPECT_EQ(e.key, pos.pawnKey);
     return e;
 }
@@ -106,35 +106,35 @@ TEST_F(CacheFixture, StructureExamples) {
     auto p = shippedParams();
     build(*p);
     // e2 and e3: both passed; e3 open and isolated, e2 doubled, isolated, closed.
-    PawnCacheEntry e = entryOf(*cache, *p, "4k3/8/8/8/8/4P3/4P3/4K3 w - - 0 1");
+    PawnCacheEntry e = entryOf(*tables, "4k3/8/8/8/8/4P3/4P3/4K3 w - - 0 1");
     EXPECT_EQ(e.passed, squares({"e2", "e3"}));
     EXPECT_EQ(e.opening, p->OP_PASSED_PAWN[1] + p->OP_PASSED_PAWN[2] + p->OP_WEAK_ISOLATED_PAWN_PENALTY +
                              p->OP_ISOLATED_PAWN_PENALTY);
     EXPECT_EQ(e.endgame, p->EG_PASSED_PAWN[1] + p->EG_PASSED_PAWN[2] + p->EG_WEAK_ISOLATED_PAWN_PENALTY +
                              p->EG_DOUBLED_PAWN_PENALTY + p->EG_ISOLATED_PAWN_PENALTY +
                              p->EG_ISOLATED_DOUBLED_PAWN_PENALTY);
-    PawnCacheEntry m = entryOf(*cache, *p, "4k3/4p3/4p3/8/8/8/8/4K3 w - - 0 1");
+    PawnCacheEntry m = entryOf(*tables, "4k3/4p3/4p3/8/8/8/8/4K3 w - - 0 1");
     EXPECT_EQ(m.opening, -e.opening);
     EXPECT_EQ(m.endgame, -e.endgame);
 
-    EXPECT_EQ(entryOf(*cache, *p, "4k3/8/3p4/4P3/8/8/8/4K3 w - - 0 1").passed, 0u);
-    EXPECT_EQ(entryOf(*cache, *p, "4k3/8/8/4P3/3p4/8/8/4K3 w - - 0 1").passed, squares({"e5", "d4"}));
+    EXPECT_EQ(entryOf(*tables, "4k3/8/3p4/4P3/8/8/8/4K3 w - - 0 1").passed, 0u);
+    EXPECT_EQ(entryOf(*tables, "4k3/8/8/4P3/3p4/8/8/4K3 w - - 0 1").passed, squares({"e5", "d4"}));
 
     // d5 defended from e4, not from e6 (which is itself defended by d5).
-    e = entryOf(*cache, *p, "4k3/8/8/3P4/4P3/8/8/4K3 w - - 0 1");
+    e = entryOf(*tables, "4k3/8/8/3P4/4P3/8/8/4K3 w - - 0 1");
     EXPECT_EQ(e.opening, p->OP_PASSED_PAWN[4] + p->OP_DEFENDED_PASSED_PAWN[4] + p->OP_PASSED_PAWN[3]);
-    e = entryOf(*cache, *p, "4k3/8/4P3/3P4/8/8/8/4K3 w - - 0 1");
+    e = entryOf(*tables, "4k3/8/4P3/3P4/8/8/8/4K3 w - - 0 1");
     EXPECT_EQ(e.opening, p->OP_PASSED_PAWN[4] + p->OP_PASSED_PAWN[5] + p->OP_DEFENDED_PASSED_PAWN[5]);
 
     // d4 with e4 beside it against e6: a candidate; e4 is not open; e6 is isolated.
-    e = entryOf(*cache, *p, "4k3/8/4p3/8/3PP3/8/8/4K3 w - - 0 1");
+    e = entryOf(*tables, "4k3/8/4p3/8/3PP3/8/8/4K3 w - - 0 1");
     EXPECT_EQ(e.passed, 0u);
     EXPECT_EQ(e.opening, p->OP_CANDIDATE_PASSED_PAWN[3] - p->OP_ISOLATED_PAWN_PENALTY);
 
     // Zone values: shelter minus storm where each king could stand.
-    e = entryOf(*cache, *p, "6k1/5ppp/8/8/8/6p1/5PPP/6K1 w - - 0 1");
-    EXPECT_EQ(e.zoneValue[2], cache->ShelterTable[7] - cache->StormTable[16]);
-    EXPECT_EQ(e.zoneValue[5], cache->ShelterTable[7] - cache->StormTable[0]);
+    e = entryOf(*tables, "6k1/5ppp/8/8/8/6p1/5PPP/6K1 w - - 0 1");
+    EXPECT_EQ(e.zoneValue[2], tables->shelter[7] - tables->storm[16]);
+    EXPECT_EQ(e.zoneValue[5], tables->shelter[7] - tables->storm[0]);
 }
 
 TEST_F(CacheFixture, SumsWrapAtSixteenBits) {
@@ -143,10 +143,10 @@ TEST_F(CacheFixture, SumsWrapAtSixteenBits) {
     build(p);
     Bitboard white = squares({"a2", "a3", "b2", "b3"});
     PawnCacheEntry e{};
-    computePawnEntry(e, *cache, white, 0, 1, p);
+    computePawnEntry(e, *tables, white, 0, 1);
     EXPECT_EQ(e.endgame, int16_t(60000 - 65536));
-    p.EG_DOUBLED_PAWN_PENALTY = 70000;  // used as a 16-bit weight: 4464
-    computePawnEntry(e, *cache, squares({"a2", "a3"}), 0, 1, p);
+    tables->weights.EG_DOUBLED_PAWN_PENALTY = 70000;  // used as a 16-bit weight: 4464
+    computePawnEntry(e, *tables, squares({"a2", "a3"}), 0, 1);
     EXPECT_EQ(e.endgame, 70000 - 65536);
 }
 
@@ -166,8 +166,8 @@ TEST_F(CacheFixture, ColourMirror) {
         const Bitboard middle = 0x00FFFFFFFFFFFF00ULL;
         Bitboard white = rng() & rng() & middle, black = rng() & rng() & middle & ~white;
         PawnCacheEntry a{}, b{};
-        computePawnEntry(a, *cache, white, black, 1, *p);
-        computePawnEntry(b, *cache, flipRanks(black), flipRanks(white), 1, *p);
+        computePawnEntry(a, *tables, white, black, 1);
+        computePawnEntry(b, *tables, flipRanks(black), flipRanks(white), 1);
         ASSERT_EQ(b.opening, int16_t(-a.opening)) << std::hex << white << " " << black;
         ASSERT_EQ(b.endgame, int16_t(-a.endgame));
         ASSERT_EQ(b.passed, flipRanks(a.passed));
@@ -183,36 +183,42 @@ TEST_F(CacheFixture, ProbeStoresAndReuses) {
     build(*p);
     Position pos;
     ASSERT_TRUE(setFromFen(pos, "rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq - 0 1"));
-    const PawnCacheEntry& slot = probePawnCache(*cache, pos, *p);
+    const PawnCacheEntry& slot = probePawnCache(*cache, pos, *tables);
     EXPECT_EQ(&slot, &cache->entries[pos.pawnKey & (PawnCacheSize - 1)]);
     PawnCacheEntry fresh{};
-    computePawnEntry(fresh, *cache, pos, *p);
+    computePawnEntry(fresh, *tables, pos);
     EXPECT_EQ(std::memcmp(&slot, &fresh, sizeof fresh), 0);
     // A hit is answered from the slot as it stands.
     cache->entries[pos.pawnKey & (PawnCacheSize - 1)].opening = 1234;
-    EXPECT_EQ(probePawnCache(*cache, pos, *p).opening, 1234);
+    EXPECT_EQ(probePawnCache(*cache, pos, *tables).opening, 1234);
 }
 
-// The pawnless structure has key 0, like every untouched slot: it must get its
-// real zone values both from the slot prepared at start-up and when recomputed.
+// The pawnless structure has key 0, the key of a zeroed slot: it must get its
+// real zone values from a fresh cache and when recomputed.
 TEST_F(CacheFixture, PawnlessStructureDoesNotDependOnHistory) {
     auto p = patternParams();
     build(*p);
     Position pos;
     ASSERT_TRUE(setFromFen(pos, "4k3/8/8/8/8/8/8/R3K3 w - - 0 1"));
     ASSERT_EQ(pos.pawnKey, 0u);
-    PawnCacheEntry first = probePawnCache(*cache, pos, *p);
-    EXPECT_EQ(first.zoneValue[0], cache->ShelterTable[0] - cache->StormTable[0]);
+    PawnCacheEntry first = probePawnCache(*cache, pos, *tables);
+    EXPECT_EQ(first.zoneValue[0], tables->shelter[0] - tables->storm[0]);
     EXPECT_NE(first.zoneValue[0], 0);
     cache->entries[0] = PawnCacheEntry{};
     cache->entries[0].key = 77;  // another structure took the slot
-    PawnCacheEntry second = probePawnCache(*cache, pos, *p);
+    PawnCacheEntry second = probePawnCache(*cache, pos, *tables);
     EXPECT_EQ(std::memcmp(&first, &second, sizeof first), 0);
 }
 
-TEST(PawnCacheObject, GlobalCacheShape) {
-    EXPECT_EQ(pawnCache.mask, 16383u);
-    EXPECT_EQ(sizeof(pawnCache.entries) / sizeof(pawnCache.entries[0]), 16384u);
+// A cleared cache answers for no structure: no slot holds a key that indexes it.
+TEST(PawnCacheObject, ClearedCacheAnswersNothing) {
+    std::unique_ptr<PawnCache> cache(new PawnCache());
+    std::memset(static_cast<void*>(cache.get()), 0xA5, sizeof(PawnCache));
+    clearPawnCache(*cache);
+    EXPECT_EQ(cache->mask, 16383u);
+    EXPECT_EQ(sizeof(cache->entries) / sizeof(cache->entries[0]), 16384u);
+    for (uint32_t i = 0; i < uint32_t(PawnCacheSize); ++i)
+        ASSERT_NE(cache->entries[i].key & cache->mask, i) << i;
 }
 
 }  // namespace

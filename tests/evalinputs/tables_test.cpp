@@ -13,17 +13,17 @@ namespace {
 
 TEST(ColourTables, WhiteReadsTheDiagramBlackTheNegatedMirror) {
     auto p = shippedParams();
-    buildColourTables(*p);
+    auto t = tablesOf(*p);
+    const auto& pst = t->pst.value;
     const int e2 = makeSquare(4, 1), e7 = makeSquare(4, 6);
-    EXPECT_EQ(PieceSquareTable[White][Pawn - 1][e2][0], p->PawnOpening[52]);
-    EXPECT_EQ(PieceSquareTable[Black][Pawn - 1][e7][0], -p->PawnOpening[52]);
-    EXPECT_EQ(PieceSquareTable[White][King - 1][makeSquare(6, 0)][1], p->KingEndgame[62]);
+    EXPECT_EQ(pst[White][Pawn - 1][e2][0], p->PawnOpening[52]);
+    EXPECT_EQ(pst[Black][Pawn - 1][e7][0], -p->PawnOpening[52]);
+    EXPECT_EQ(pst[White][King - 1][makeSquare(6, 0)][1], p->KingEndgame[62]);
     for (int kind = 0; kind < 6; ++kind)
         for (int s = 0; s < 64; ++s)
             for (int phase = 0; phase < 2; ++phase)
-                EXPECT_EQ(PieceSquareTable[Black][kind][s ^ 56][phase], -PieceSquareTable[White][kind][s][phase])
-                    << kind << " " << s;
-    for (int s = 0; s < 64; ++s) EXPECT_EQ(p->knightOutpost[Black][s ^ 56], -p->knightOutpost[White][s]);
+                EXPECT_EQ(pst[Black][kind][s ^ 56][phase], -pst[White][kind][s][phase]) << kind << " " << s;
+    for (int s = 0; s < 64; ++s) EXPECT_EQ(t->knightOutpost[Black][s ^ 56], -t->knightOutpost[White][s]);
 }
 
 // The shipped shapes: centred tables average to nearly zero, knights prefer
@@ -68,11 +68,15 @@ int tableIndex(const Counts& c) {
 
 class MaterialTableTest : public testing::Test {
 protected:
+    static MaterialEntry* MaterialTable;
     static void SetUpTestSuite() {
         ensureBoardTables();
-        buildMaterialTable();
+        MaterialTable = new MaterialEntry[MaterialTableSize];
+        buildMaterialTable(MaterialTable);
     }
+    static void TearDownTestSuite() { delete[] MaterialTable; }
 };
+MaterialEntry* MaterialTableTest::MaterialTable = nullptr;
 
 TEST_F(MaterialTableTest, Examples) {
     struct Case {
@@ -139,7 +143,7 @@ TEST_F(MaterialTableTest, LookupForPositions) {
         ASSERT_TRUE(setFromFen(pos, c.fen)) << c.fen;
         const Counts& k = c.clamped;
         MaterialEntry expected = computeMaterialEntry(k.wp, k.bp, k.wn, k.bn, k.wb, k.bb, k.wr, k.br, k.wq, k.bq);
-        MaterialEntry got = materialEntry(pos);
+        MaterialEntry got = materialEntry(MaterialTable, pos);
         EXPECT_EQ(got.score, expected.score) << c.fen;
         EXPECT_EQ(got.flags, expected.flags) << c.fen;
         if (c.inTable) {

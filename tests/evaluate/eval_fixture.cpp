@@ -8,13 +8,14 @@
 #include <climits>
 #include <sstream>
 
-#include "eval/material.h"
 #include "eval/pawns.h"
 #include "support/test_support.h"
 
 namespace {
 
-EvalParams* loadedParams = nullptr;
+EvalTables* loadedTables = nullptr;
+PawnCache* baseCache = nullptr;
+PawnCache* scratchCache = nullptr;
 
 // Loading writes "PERSON INIT.txt" into the working directory, so it runs
 // in a scratch directory holding a copy of the shipped weights.
@@ -26,12 +27,12 @@ struct EvalStartUp : ::testing::Environment {
         ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
         ASSERT_EQ(chdir(dir.path.c_str()), 0);
         initTables();
-        loadedParams = new EvalParams();
-        loadParameterFile(*loadedParams);
+        loadedTables = new EvalTables();
+        loadEvalTables(*loadedTables);
         ASSERT_EQ(chdir(cwd), 0);
-        buildMaterialTable();
-        buildStormTable(pawnCache, *loadedParams);
-        buildShelterTable(pawnCache, *loadedParams);
+        baseCache = new PawnCache();
+        clearPawnCache(*baseCache);
+        scratchCache = new PawnCache();
     }
 };
 
@@ -39,7 +40,7 @@ const auto* registered = ::testing::AddGlobalTestEnvironment(new EvalStartUp);
 
 }  // namespace
 
-const EvalParams& baseParams() { return *loadedParams; }
+const EvalTables& baseTables() { return *loadedTables; }
 
 std::string mirroredFen(const Position& pos) {
     char text[FenSize];
@@ -64,10 +65,13 @@ std::string mirroredFen(const Position& pos) {
     return board + (side == "w" ? " b " : " w ") + (rights.empty() ? "-" : rights) + " " + ep + counters;
 }
 
-int evalWindow(Position& pos, int low, int high, const EvalParams& params, EvalTrace* trace) {
-    return evaluate(pos, params, pawnCache, low, high, trace);
+int evalWindow(Position& pos, int low, int high, const EvalTables& tables, EvalTrace* trace) {
+    if (pos.pst != &tables.pst) usePieceSquareTable(pos, &tables.pst);
+    PawnCache* cache = &tables == loadedTables ? baseCache : scratchCache;
+    if (cache == scratchCache) clearPawnCache(*cache);
+    return evaluate(pos, tables, *cache, low, high, trace);
 }
 
 int evalFull(Position& pos, EvalTrace* trace) {
-    return evalWindow(pos, FullWindowLow, FullWindowHigh, baseParams(), trace);
+    return evalWindow(pos, FullWindowLow, FullWindowHigh, baseTables(), trace);
 }

@@ -6,6 +6,7 @@
 
 #include <cstring>
 #include <iterator>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -45,6 +46,7 @@ std::vector<Position> suitePositions() {
                 EXPECT_NE(*file, 0) << "ending rejected: " << line;
                 continue;
             }
+            usePieceSquareTable(pos, &baseTables().pst);
             out.push_back(pos);
             MoveList list;
             list.count = 0;
@@ -72,7 +74,7 @@ bool samePosition(const Position& a, const Position& b) { return std::memcmp(&a,
 // Equal pawn counts make Black the defender in the opposite-bishop
 // correction whatever the colours, the one place the mirror may differ.
 bool mirrorMayDiffer(const Position& pos) {
-    if (!(materialEntry(pos).flags & BishopsOnly)) return false;
+    if (!(materialEntry(baseTables().material, pos).flags & BishopsOnly)) return false;
     const Bitboard wb = piecesOf(pos, White, Bishop), bb = piecesOf(pos, Black, Bishop);
     const Bitboard light = 0x55AA55AA55AA55AAULL;
     if (((wb & light) != 0) == ((bb & light) != 0)) return false;
@@ -134,7 +136,7 @@ TEST(EvaluateSuite, LazyExitOnlyOutsideItsWindow) {
         Position pos = original;
         EvalTrace full;
         const int fullScore = evalFull(pos, &full);
-        const bool draw = (materialEntry(pos).flags & MaterialDraw) != 0;
+        const bool draw = (materialEntry(baseTables().material, pos).flags & MaterialDraw) != 0;
         const bool lazyAllowed = popCount(pos.bySide[White]) > 3 && popCount(pos.bySide[Black]) > 3;
         const int op = full.material + full.pstOpening + full.pawnsOpening;
         const int eg = full.material + full.pstEndgame + full.pawnsEndgame;
@@ -149,7 +151,7 @@ TEST(EvaluateSuite, LazyExitOnlyOutsideItsWindow) {
             Position before;
             copyBytes(before, pos);
             EvalTrace lazy;
-            const int score = evalWindow(pos, w[0], w[1], baseParams(), &lazy);
+            const int score = evalWindow(pos, w[0], w[1], baseTables(), &lazy);
             ASSERT_TRUE(samePosition(before, pos));
             const bool exits = lazyAllowed && (sideEstimate >= w[1] || sideEstimate <= w[0]);
             ASSERT_EQ(lazy.lazy, exits) << mirroredFen(pos);
@@ -163,6 +165,26 @@ TEST(EvaluateSuite, LazyExitOnlyOutsideItsWindow) {
     }
     EXPECT_GT(lazyTaken, 1000);
     EXPECT_GT(lazyInside, 1000);
+}
+
+// The weights the table marks inert change no evaluation.
+TEST(EvaluateSuite, InertWeightsChangeNothing) {
+    std::unique_ptr<EvalTables> changed(new EvalTables());
+    changed->weights = baseTables().weights;
+    int count, inert = 0;
+    const WeightSpec* specs = weightSpecs(count);
+    for (int i = 0; i < count; ++i) {
+        if (!specs[i].inert) continue;
+        ++inert;
+        int32_t* field = reinterpret_cast<int32_t*>(reinterpret_cast<char*>(&changed->weights) + specs[i].offset);
+        for (int j = 0; j < specs[i].count; ++j) field[j] += 1000;
+    }
+    ASSERT_GT(inert, 0);
+    buildEvalTables(*changed);
+    for (const Position& original : positions()) {
+        Position base = original, other = original;
+        ASSERT_EQ(evalWindow(other, FullWindowLow, FullWindowHigh, *changed), evalFull(base)) << mirroredFen(base);
+    }
 }
 
 TEST(EvaluateSuite, PositionUnchangedAndRepeatable) {

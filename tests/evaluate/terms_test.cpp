@@ -17,50 +17,50 @@ struct Delta {
     int op, eg;
 };
 
-Delta termDelta(const std::string& fen, void (*change)(EvalParams&)) {
+Delta termDelta(const std::string& fen, void (*change)(EvalTables&)) {
     Position pos = *newPosition(fen);
-    static EvalParams changed;
-    changed = baseParams();
-    change(changed);
+    static EvalTables* changed = new EvalTables();
+    *changed = baseTables();
+    change(*changed);
     EvalTrace before, after;
-    evalWindow(pos, -32768, 32767, baseParams(), &before);
-    evalWindow(pos, -32768, 32767, changed, &after);
+    evalWindow(pos, -32768, 32767, baseTables(), &before);
+    evalWindow(pos, -32768, 32767, *changed, &after);
     return {after.opening - before.opening, after.endgame - before.endgame};
 }
 
 struct TermCase {
     const char* what;
     const char* fen;
-    void (*change)(EvalParams&);
+    void (*change)(EvalTables&);
     int op, eg;
 };
 
-void queenMob1(EvalParams& p) {
-    for (int& v : p.OP_QUEEN_MOB_1) v += 1000;
+void queenMob1(EvalTables& t) {
+    for (int& v : t.weights.OP_QUEEN_MOB_1) v += 1000;
 }
-void queenNear13(EvalParams& p) { p.OP_QUEEN_MOB_2[13] += 1000; }
-void queenNear12(EvalParams& p) { p.EG_QUEEN_MOB_2[12] += 1000; }
-void connectedRooks(EvalParams& p) { p.CONNECTED_ROOKS += 1000; }
-void rookOn7th(EvalParams& p) { p.OP_ROOK_ON_7TH += 1000; }
-void rookOn8th(EvalParams& p) { p.ROOK_ON_8TH += 1000; }
-void unstoppable(EvalParams& p) { p.EG_UNSTOPPABLE_PASSED_PAWN += 1000; }
-void chain(EvalParams& p) {
-    p.OP_PASSED_CHAIN[4] += 1000;  // d5
-    p.OP_PASSED_CHAIN[3] += 1;     // e4
+void queenNear13(EvalTables& t) { t.weights.OP_QUEEN_MOB_2[13] += 1000; }
+void queenNear12(EvalTables& t) { t.weights.EG_QUEEN_MOB_2[12] += 1000; }
+void connectedRooks(EvalTables& t) { t.weights.CONNECTED_ROOKS += 1000; }
+void rookOn7th(EvalTables& t) { t.weights.OP_ROOK_ON_7TH += 1000; }
+void rookOn8th(EvalTables& t) { t.weights.ROOK_ON_8TH += 1000; }
+void unstoppable(EvalTables& t) { t.weights.EG_UNSTOPPABLE_PASSED_PAWN += 1000; }
+void chain(EvalTables& t) {
+    t.weights.OP_PASSED_CHAIN[4] += 1000;  // d5
+    t.weights.OP_PASSED_CHAIN[3] += 1;     // e4
 }
-void blocked(EvalParams& p) { p.BLOCKED_PENALTY += 1000; }
-void trapped1(EvalParams& p) { p.TRAPPED_PENALTY_1 += 1000; }
-void trapped2(EvalParams& p) { p.TRAPPED_PENALTY_2 += 1000; }
-void blackOutpostE4(EvalParams& p) { p.knightOutpost[Black][28] -= 1000; }
-void kingZonePawn(EvalParams& p) { p.EG_KING_ZONE_PENALTY += 1000; }
-void passedAttacker(EvalParams& p) { p.EG_PASSED_PAWN_ATTACKER[4] += 1000; }
-void passedDefender(EvalParams& p) { p.EG_PASSED_PAWN_DEFENDER[4] += 1000; }
-void withoutOurBlocker(EvalParams& p) { p.EG_PASSED_PAWN_WO_OUR_BLOCKER[4] += 1000; }
-void withoutOppBlocker(EvalParams& p) { p.EG_PASSED_PAWN_WO_OPP_BLOCKER[4] += 1000; }
-void withoutMobBlocker(EvalParams& p) { p.EG_PASSED_PAWN_WO_MOB_BLOCKER[4] += 1000; }
-void halfOpenFile(EvalParams& p) {
-    p.OP_ROOK_HALF_OPEN_FILE += 1000;
-    p.OP_ROOK_OPEN_FILE += 1;
+void blocked(EvalTables& t) { t.weights.BLOCKED_PENALTY += 1000; }
+void trapped1(EvalTables& t) { t.weights.TRAPPED_PENALTY_1 += 1000; }
+void trapped2(EvalTables& t) { t.weights.TRAPPED_PENALTY_2 += 1000; }
+void blackOutpostE4(EvalTables& t) { t.knightOutpost[Black][28] -= 1000; }
+void kingZonePawn(EvalTables& t) { t.weights.EG_KING_ZONE_PENALTY += 1000; }
+void passedAttacker(EvalTables& t) { t.weights.EG_PASSED_PAWN_ATTACKER[4] += 1000; }
+void passedDefender(EvalTables& t) { t.weights.EG_PASSED_PAWN_DEFENDER[4] += 1000; }
+void withoutOurBlocker(EvalTables& t) { t.weights.EG_PASSED_PAWN_WO_OUR_BLOCKER[4] += 1000; }
+void withoutOppBlocker(EvalTables& t) { t.weights.EG_PASSED_PAWN_WO_OPP_BLOCKER[4] += 1000; }
+void withoutMobBlocker(EvalTables& t) { t.weights.EG_PASSED_PAWN_WO_MOB_BLOCKER[4] += 1000; }
+void halfOpenFile(EvalTables& t) {
+    t.weights.OP_ROOK_HALF_OPEN_FILE += 1000;
+    t.weights.OP_ROOK_OPEN_FILE += 1;
 }
 
 TEST(EvaluateTerms, OneWeightMovesTheScoreByItsCount) {
@@ -151,7 +151,8 @@ TEST(EvaluateTerms, KingSafetyNeedsAnEnemyQueenAndPiece) {
 TEST(EvaluateTerms, CastlingRightsLiftTheShelterHalfway) {
     for (const char* rights : {"KQ", "K", "Q", "-"}) {
         Position pos = *newPosition(std::string("rnq1k3/ppp5/8/8/8/8/P4PPP/R3K2R w ") + rights + " - 0 1");
-        const PawnCacheEntry& e = probePawnCache(pawnCache, pos, baseParams());
+        PawnCacheEntry e;
+        computePawnEntry(e, baseTables(), pos);
         const int o = e.zoneValue[1];
         int t = o;
         if (pos.castleRights & WhiteKingSide) t = std::max<int>(t, e.zoneValue[2]);
@@ -166,9 +167,9 @@ TEST(EvaluateTerms, DrawnMaterialScoresZero) {
     for (const char* fen : {"4k3/8/8/8/8/8/8/4KN2 w - - 0 1", "4k3/8/8/8/8/8/8/4KN2 b - - 0 1",
                             "4kb2/8/8/8/8/8/8/4KB2 w - - 0 1", "4k3/8/8/8/8/8/8/2NNK3 b - - 0 1"}) {
         Position pos = *newPosition(fen);
-        ASSERT_TRUE(materialEntry(pos).flags & MaterialDraw) << fen;
+        ASSERT_TRUE(materialEntry(baseTables().material, pos).flags & MaterialDraw) << fen;
         EXPECT_EQ(evalFull(pos), 0) << fen;
-        EXPECT_EQ(evalWindow(pos, -1, 1, baseParams()), 0) << fen;
+        EXPECT_EQ(evalWindow(pos, -1, 1, baseTables()), 0) << fen;
     }
 }
 
@@ -207,7 +208,7 @@ TEST(EvaluateTerms, LazyExitNeedsFourUnitsEachSide) {
     for (const auto& c : cases) {
         Position pos = *newPosition(c.fen);
         EvalTrace t;
-        evalWindow(pos, 32767, -32768, baseParams(), &t);
+        evalWindow(pos, 32767, -32768, baseTables(), &t);
         EXPECT_EQ(t.lazy, c.lazy) << c.fen;
     }
 }

@@ -1,6 +1,7 @@
 // Option names as GUIs spell them, through the real binary: UCI names are
-// not case-sensitive, so "MultiPv" (Scid) and "multipv" set MultiPV, while a
-// name that differs in more than case still changes nothing.
+// not case-sensitive, so "MultiPv" (Scid) and "multipv" set MultiPV, and
+// blanks around a name do not count, while a name that differs in more than
+// case still changes nothing.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -41,7 +42,9 @@ TEST(OptionNames, MultiPvSpellings) {
         {"setoption name MULTIPV value 3", 3},
         {"setoption name mUlTiPv value 3\r", 3},
         {"setoption name Multi PV value 3", 1},
-        {"setoption name MultiPV  value 3", 1},
+        {"setoption name MultiPV  value 3", 3},
+        {"setoption name  MultiPV value 3", 3},
+        {"setoption name MultiPV \t value 3", 3},
         {"setoption name MultiPVs value 3", 1},
     };
     for (const Case& c : cases) {

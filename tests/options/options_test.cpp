@@ -1,272 +1,348 @@
-// UCI options: the announcement, storing values, applying them to the
-// engine (table size, MultiPV, rate of play, flags), and the version text.
+// UCI options: the announcement from the option table, setting options
+// (names, values, clamps, what each option's function does and that only
+// the option set acts), "uci" and "setoption" as the command loop runs
+// them, and the version text.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <memory>
 #include <string>
 
+#include "board/position.h"
+#include "options/announced_options.h"
 #include "search/engine.h"
+#include "search/helpers.h"
+#include "uci/commands.h"
 #include "uci/options.h"
+#include "uci/protocol.h"
 
 namespace {
 
-// The Hash maximum depends on the address space of the build.
-const std::string AnnouncedOptions =
-    "option name Hash type spin default 16 min 8 max " + std::to_string(TranspositionMaxMegabytes) + "\n"
-    "option name Clear Hash type button \n"
-    "option name MultiPV type spin default 1 min 1 max 16\n"
-    "option name Ponder type check default false \n"
-    "option name Rate of play type combo default normal var slow var normal var fast\n"
-    "option name UCI_ShowCurrLine type check default false \n"
-    "option name UCI_EngineAbout type string default Tovrik by Tarvish Lemuan \n"
-    "option name UCI_LimitStrength type check default false \n"
-    "option name UCI_Elo type spin default 1500 min 1000 max 2600\n";
-
 // An engine record with only what the options touch: settings at their
-// defaults and a 16 MB table, as start-up leaves them.
+// defaults and a table of the default size, as start-up leaves them.
 struct Options : ::testing::Test {
     std::unique_ptr<Engine> engine{new Engine()};
-    std::unique_ptr<UciOptionTable> table{new UciOptionTable()};
+    const SearchSettings& settings = engine->shared.settings;
 
-    void SetUp() override {
-        engine->multiPv = 1;
-        engine->rateOfPlay = 1;
-        engine->tt.resize(16);
-    }
-    // What the command loop does for "uci" (without the id lines).
-    std::string uci() {
-        testing::internal::CaptureStdout();
-        announceOptions(*table);
-        applyOptions(*table, *engine);
-        return testing::internal::GetCapturedStdout();
-    }
+    void SetUp() override { engine->shared.tt.resize(settings.hashMegabytes); }
+    // Helper threads started by a test end with it.
+    void TearDown() override { setSearchThreads(engine->shared, 1); }
+    // Prints nothing, whatever it sets.
     void set(const char* name, const char* value) {
-        setOption(*table, name, value);
-        applyOptions(*table, *engine);
+        testing::internal::CaptureStdout();
+        setOption(*engine, name, value);
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), "") << name;
     }
-    const char* value(const char* name) { return findOption(*table, name)->value; }
+    void store(uint64_t key) { engine->shared.tt.store(key, 0x40, 5, 3.0f, BoundExact); }
     bool holds(uint64_t key) {
         TranspositionHit hit;
-        return engine->tt.probe(key, hit);
+        return engine->shared.tt.probe(key, hit);
     }
 };
 
-TEST_F(Options, AnnouncesTheSettableLinesAndHoldsEveryRow) {
-    EXPECT_EQ(uci(), AnnouncedOptions);
-    ASSERT_EQ(table->count, 10);
-    const UciOption* chess960 = findOption(*table, "UCI_Chess960");
+TEST_F(Options, AnnouncesElevenLinesOfTwelveRows) {
+    testing::internal::CaptureStdout();
+    announceOptions();
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), AnnouncedOptions);
+    ASSERT_EQ(UciOptionCount, 12);
+    const UciOption* chess960 = findOption("UCI_Chess960");
     ASSERT_NE(chess960, nullptr);
-    EXPECT_EQ(chess960->settable, 0);
-    EXPECT_STREQ(chess960->value, "false");
-    EXPECT_STREQ(findOption(*table, "Rate of play")->range, "var slow var normal var fast");
-    EXPECT_EQ(findOption(*table, "Hash")->type, OptionSpin);
-    EXPECT_EQ(engine->tt.entryCount, 16u << 16);
-    EXPECT_EQ(engine->multiPv, 1);
+    EXPECT_EQ(chess960->announced, 0);
+    EXPECT_EQ(findOption("Hash")->type, OptionSpin);
+    EXPECT_STREQ(findOption("Rate of play")->choices[findOption("Rate of play")->defaultValue], "normal");
+}
+
+TEST_F(Options, DefaultsAreTheSettingsStartValues) {
+    for (int i = 0; i < UciOptionCount; ++i) {
+        const UciOption& option = UciOptions[i];
+        SCOPED_TRACE(option.name);
+        if (option.type != OptionSpin) continue;
+        EXPECT_LE(option.minimum, option.defaultValue);
+        EXPECT_LE(option.defaultValue, option.maximum);
+    }
+    EXPECT_EQ(findOption("Hash")->defaultValue, DefaultSettings.hashMegabytes);
+    EXPECT_EQ(findOption("MultiPV")->defaultValue, DefaultSettings.multiPv);
+    EXPECT_EQ(findOption("MultiPV")->maximum, MaxMultiPv);
+    EXPECT_EQ(findOption("Threads")->defaultValue, DefaultSettings.threads);
+    EXPECT_EQ(findOption("Threads")->maximum, MaxSearchThreads);
+    EXPECT_EQ(findOption("Rate of play")->defaultValue, DefaultSettings.rateOfPlay);
+    EXPECT_EQ(findOption("Move Overhead")->defaultValue, DefaultSettings.moveOverhead);
+    EXPECT_EQ(DefaultSettings.moveOverhead, 100);
+    EXPECT_EQ(findOption("UCI_Elo")->defaultValue, DefaultSettings.uciElo);
+    EXPECT_EQ(findOption("UCI_Elo")->minimum, MinStrengthElo);
+    EXPECT_EQ(findOption("UCI_Elo")->maximum, MaxStrengthElo);
+    EXPECT_EQ(DefaultSettings.limitStrength, 0);
+    set("Move Overhead", "0");
+    restoreOptionDefaults(*engine);
+    EXPECT_EQ(settings.hashMegabytes, DefaultSettings.hashMegabytes);
+    EXPECT_EQ(settings.multiPv, DefaultSettings.multiPv);
+    EXPECT_EQ(settings.rateOfPlay, DefaultSettings.rateOfPlay);
+    EXPECT_EQ(settings.moveOverhead, DefaultSettings.moveOverhead);
 }
 
 TEST_F(Options, HashRebuildsOnlyWhenTheValueChanges) {
-    uci();
     set("Hash", "100");
-    EXPECT_EQ(engine->tt.entryCount, 64u << 16);
-    EXPECT_EQ(engine->settings.hashMegabytes, 100);
-    engine->tt.store(0x1234567, 0x40, 5, 3.0f, BoundExact);
+    EXPECT_EQ(engine->shared.tt.entryCount, 64u << 16);
+    EXPECT_EQ(settings.hashMegabytes, 100);
+    store(0x1234567);
     set("Hash", "100");
-    EXPECT_TRUE(holds(0x1234567));
-    set("Ponder", "true");  // applying other options keeps the table too
     EXPECT_TRUE(holds(0x1234567));
     set("Hash", "64");  // same size, new value: a new, empty table
-    EXPECT_EQ(engine->tt.entryCount, 64u << 16);
+    EXPECT_EQ(engine->shared.tt.entryCount, 64u << 16);
     EXPECT_FALSE(holds(0x1234567));
 
+    // Values outside the announced range are clamped to it.
     struct Case {
         const char* value;
         int32_t setting;
         uint32_t megabytes;
-    } cases[] = {{"4", 4, 8}, {"1000", 1000, 512}, {"junk", 0, 8}, {"12", 12, 8}, {" 32", 32, 32}};
+    } cases[] = {{"4", 8, 8}, {"1000", 1000, 512}, {"junk", 8, 8}, {"12", 12, 8}, {" 32", 32, 32}, {"-5", 8, 8}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.value);
         set("Hash", c.value);
-        EXPECT_EQ(engine->settings.hashMegabytes, c.setting);
-        EXPECT_EQ(engine->tt.entryCount, c.megabytes << 16);
+        EXPECT_EQ(settings.hashMegabytes, c.setting);
+        EXPECT_EQ(engine->shared.tt.entryCount, c.megabytes << 16);
     }
 }
 
 // A size whose memory cannot be had leaves the table as it was and says so.
 TEST_F(Options, HashThatCannotBeHadKeepsTheTable) {
-    uci();
     set("Hash", "64");
-    engine->tt.store(0x1234567, 0x40, 5, 3.0f, BoundExact);
+    store(0x1234567);
     TranspositionMemoryLimit = 1024;
     testing::internal::CaptureStdout();
-    set("Hash", "2048");  // within the range of 32-bit builds too
+    setOption(*engine, "Hash", "2048");  // within the range of 32-bit builds too
     std::string said = testing::internal::GetCapturedStdout();
     TranspositionMemoryLimit = 0;
     EXPECT_EQ(said, "info string hash table 2048 MB not available, keeping 64 MB\n");
-    EXPECT_EQ(engine->tt.entryCount, 64u << 16);
+    EXPECT_EQ(engine->shared.tt.entryCount, 64u << 16);
     EXPECT_TRUE(holds(0x1234567));
 }
 
-TEST_F(Options, MultiPvSearchCopyStaysWithinTheResultTable) {
-    uci();
-    struct Case {
-        const char* value;
-        int32_t setting;
-        int32_t searchCopy;
-    } cases[] = {{"3", 3, 3},   {"16", 16, 16}, {"17", 17, 16}, {"0", 0, 1},
-                 {"abc", 0, 1}, {" 5", 5, 5},   {"-2", -2, 1},  {"99999999999", 2147483647, 16}};
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.value);
-        set("MultiPV", c.value);
-        EXPECT_EQ(engine->settings.multiPv, c.setting);
-        EXPECT_EQ(engine->multiPv, c.searchCopy);
+TEST_F(Options, OnlyTheOptionSetActs) {
+    // Setting any other option keeps the table and its entries: no option
+    // but Hash and Clear Hash touches it.
+    store(0xC0FFEE);
+    for (const char* name : {"MultiPV", "Threads", "Ponder", "Rate of play", "Move Overhead", "UCI_ShowCurrLine",
+                             "UCI_EngineAbout", "UCI_LimitStrength", "UCI_Elo"}) {
+        SCOPED_TRACE(name);
+        set(name, name[0] == 'M' || name[0] == 'T' ? "3" : "true");
+        EXPECT_TRUE(holds(0xC0FFEE));
+        EXPECT_EQ(settings.hashMegabytes, 16);
     }
+    EXPECT_EQ(settings.multiPv, 3);
+    EXPECT_EQ(settings.moveOverhead, 3);
+    EXPECT_EQ(settings.rateOfPlay, RateNormal);
 }
 
-TEST_F(Options, EloStaysWithinItsRange) {
-    uci();
-    EXPECT_EQ(engine->settings.uciElo, 1500);
-    struct Case {
-        const char* value;
-        int32_t elo;
-    } cases[] = {{"1000", 1000}, {"1850", 1850}, {"2600", 2600}, {"999", 1000},
-                 {"2601", 2600}, {"-5", 1000},   {"junk", 1000}, {"99999999999", 2600}};
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.value);
-        set("uci_elo", c.value);
-        EXPECT_EQ(engine->settings.uciElo, c.elo);
-    }
-}
-
-TEST_F(Options, RateOfPlayFromTheWordsInTheValue) {
-    uci();
-    struct Case {
-        const char* value;
-        int32_t rate;
-    } cases[] = {{"fast", 2}, {"junk text", 2}, {"slow", 0}, {"", 0},
-                 {"normal", 1}, {"slow fast", 2}, {"slow normal", 1}};
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.value);
-        set("Rate of play", c.value);
-        EXPECT_EQ(engine->settings.rateOfPlay, c.rate);
-        EXPECT_EQ(engine->rateOfPlay, c.rate);
-    }
-}
-
-TEST_F(Options, NamesMatchRegardlessOfCaseAndOnlySettableRowsChange) {
-    uci();
+TEST_F(Options, ValuesReadForTheOptionKind) {
+    // A spin is clamped to its range (MultiPV to the result table's 16
+    // places); a combo takes the last of its choices the text contains and
+    // keeps its setting when the text contains none.
     struct Case {
         const char* name;
         const char* value;
-        const char* row;
-        const char* stored;
+        int32_t SearchSettings::*setting;
+        int32_t expected;
     } cases[] = {
-        {"hash", "32", "Hash", "32"},
-        {"Hash ", "100", "Hash", "32"},
-        {"HASH", "16", "Hash", "16"},
-        {"MultiPv", "3", "MultiPV", "3"},
-        {"rate OF play", "fast", "Rate of play", "fast"},
-        {"UCI_Chess960", "true", "UCI_Chess960", "false"},
-        {"uci_chess960", "true", "UCI_Chess960", "false"},
-        {"Multi PV", "5", "MultiPV", "3"},
-        {"Nothing", "1", "Hash", "16"},
-        {"Hash\n", "64\n", "Hash", "64"},
-        {"MultiPV", "4\r\n", "MultiPV", "4"},
-        {"Ponder", "true  \r", "Ponder", "true"},
-        {"UCI_EngineAbout", "two words \nrest", "UCI_EngineAbout", "two words"},
+        {"MultiPV", "3", &SearchSettings::multiPv, 3},
+        {"MultiPV", "16", &SearchSettings::multiPv, 16},
+        {"MultiPV", "17", &SearchSettings::multiPv, 16},
+        {"MultiPV", "0", &SearchSettings::multiPv, 1},
+        {"MultiPV", "abc", &SearchSettings::multiPv, 1},
+        {"MultiPV", " 5", &SearchSettings::multiPv, 5},
+        {"MultiPV", "-2", &SearchSettings::multiPv, 1},
+        {"MultiPV", "99999999999", &SearchSettings::multiPv, 16},
+        {"Rate of play", "fast", &SearchSettings::rateOfPlay, RateFast},
+        {"Rate of play", "junk text", &SearchSettings::rateOfPlay, RateFast},
+        {"Rate of play", "slow", &SearchSettings::rateOfPlay, RateSlow},
+        {"Rate of play", "", &SearchSettings::rateOfPlay, RateSlow},
+        {"Rate of play", "normal", &SearchSettings::rateOfPlay, RateNormal},
+        {"Rate of play", "slow fast", &SearchSettings::rateOfPlay, RateFast},
+        {"Rate of play", "slow normal", &SearchSettings::rateOfPlay, RateNormal},
+        {"Rate of play", "fast\r\n", &SearchSettings::rateOfPlay, RateFast},
+        {"Rate of play", "Slow", &SearchSettings::rateOfPlay, RateFast},
+        {"Move Overhead", "0", &SearchSettings::moveOverhead, 0},
+        {"Move Overhead", "250", &SearchSettings::moveOverhead, 250},
+        {"Move Overhead", "5000", &SearchSettings::moveOverhead, 5000},
+        {"Move Overhead", "5001", &SearchSettings::moveOverhead, 5000},
+        {"Move Overhead", "-1", &SearchSettings::moveOverhead, 0},
+        {"Move Overhead", " 30\r\n", &SearchSettings::moveOverhead, 30},
+        {"move overhead", "99999999999", &SearchSettings::moveOverhead, 5000},
+        {"Threads", "3", &SearchSettings::threads, 3},
+        {"Threads", "0", &SearchSettings::threads, 1},
+        {"Threads", "-4", &SearchSettings::threads, 1},
+        {"Threads", "2", &SearchSettings::threads, 2},
+        {"UCI_Elo", "1850", &SearchSettings::uciElo, 1850},
+        {"UCI_Elo", "999", &SearchSettings::uciElo, 1000},
+        {"UCI_Elo", "2601", &SearchSettings::uciElo, 2600},
+        {"uci_elo", "junk", &SearchSettings::uciElo, 1000},
+        {"UCI_Elo", "99999999999", &SearchSettings::uciElo, 2600},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + "=" + c.value);
+        set(c.name, c.value);
+        EXPECT_EQ(settings.*c.setting, c.expected);
+    }
+    for (const char* value : {"true", "false", "tomorrow", "True"}) {
+        SCOPED_TRACE(value);
+        set("UCI_LimitStrength", value);
+        EXPECT_EQ(settings.limitStrength, value[0] == 't' ? 1 : 0);
+    }
+}
+
+// The helper threads start when the option is set, and end when fewer are asked for.
+TEST_F(Options, ThreadsStartAndEndWithTheOption) {
+    EXPECT_EQ(searchThreads(engine->shared), 1);
+    for (int threads : {4, 2, 5, 1}) {
+        SCOPED_TRACE(threads);
+        set("Threads", std::to_string(threads).c_str());
+        EXPECT_EQ(searchThreads(engine->shared), threads);
+    }
+    EXPECT_EQ(engine->shared.helpers, nullptr);
+}
+
+// Threads the system refuses are named, and the search uses those it got.
+TEST_F(Options, ThreadsRefusedAreNamed) {
+    HelperStartLimit = 2;
+    testing::internal::CaptureStdout();
+    setOption(*engine, "Threads", "5");
+    const std::string said = testing::internal::GetCapturedStdout();
+    HelperStartLimit = 0;
+    EXPECT_EQ(said, "info string 3 of 5 threads started\n");
+    EXPECT_EQ(searchThreads(engine->shared), 3);
+}
+
+TEST_F(Options, NamesMatchRegardlessOfCaseAndPadding) {
+    struct Case {
+        const char* name;
+        const char* row;  // null: no row
+    } cases[] = {
+        {"hash", "Hash"},           {"HASH", "Hash"},
+        {"Hash ", "Hash"},          {" Hash", "Hash"},
+        {"\tHash \r", "Hash"},      {"Hash\n", "Hash"},
+        {"Hash\nMultiPV", "Hash"},  {"MultiPv", "MultiPV"},
+        {"rate OF play", "Rate of play"},
+        {"Clear Hash ", "Clear Hash"},
+        {"clear hash", "Clear Hash"},
+        {"uci_chess960", "UCI_Chess960"},
+        {"Multi PV", nullptr},      {"Rate  of play", nullptr},
+        {"Nothing", nullptr},       {"", nullptr},
+        {"   ", nullptr},           {"Hash Hash", nullptr},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        testing::internal::CaptureStdout();
-        set(c.name, c.value);
-        EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
-        EXPECT_STREQ(value(c.row), c.stored);
+        const UciOption* row = findOption(c.name);
+        if (!c.row) {
+            EXPECT_EQ(row, nullptr);
+        } else {
+            ASSERT_NE(row, nullptr);
+            EXPECT_STREQ(row->name, c.row);
+        }
     }
-    EXPECT_EQ(engine->settings.chess960, 0);
-    EXPECT_EQ(engine->settings.ponder, 1);
-    EXPECT_EQ(engine->settings.rateOfPlay, 2);
-    EXPECT_EQ(engine->multiPv, 4);
+    set("MultiPV ", "4\r\n");
+    EXPECT_EQ(settings.multiPv, 4);
+    set("uci_chess960", "true");  // a row that is not settable: nothing happens
+    set("Nothing", "1");
+    EXPECT_EQ(settings.multiPv, 4);
 }
 
-TEST_F(Options, ClearHashButtonInAnyCase) {
-    uci();
-    for (const char* name : {"clear hash", "CLEAR HASH", "Clear hash"}) {
-        SCOPED_TRACE(name);
-        engine->tt.store(0xC0FFEE, 0x40, 5, 3.0f, BoundExact);
-        set(name, "true");
-        EXPECT_FALSE(holds(0xC0FFEE));
-        EXPECT_STREQ(value("Clear Hash"), "false");
-    }
-}
-
-TEST_F(Options, LongValueIsCutAt127Characters) {
-    uci();
-    std::string longText(300, 'x');
-    set("UCI_EngineAbout", longText.c_str());
-    EXPECT_EQ(std::string(value("UCI_EngineAbout")), longText.substr(0, 127));
-    std::string longName(300, 'H');
-    set(longName.c_str(), "1");  // matches nothing, overflows nothing
-    EXPECT_EQ(table->count, 10);
-}
-
-TEST_F(Options, FlagsFromTheFirstLetter) {
-    uci();
+TEST_F(Options, ClearHashButton) {
+    // Pressed by a value that begins with "t"; the command loop gives
+    // "true" to a setoption line without a value.
     struct Case {
         const char* name;
         const char* value;
-        uint8_t EngineSettings::*flag;
-        uint8_t expected;
+        bool clears;
     } cases[] = {
-        {"Ponder", "true", &EngineSettings::ponder, 1},
-        {"Ponder", "false", &EngineSettings::ponder, 0},
-        {"Ponder", "tomorrow", &EngineSettings::ponder, 1},
-        {"Ponder", "True", &EngineSettings::ponder, 0},
-        {"UCI_ShowCurrLine", "true", &EngineSettings::showCurrLine, 1},
-        {"UCI_LimitStrength", "true", &EngineSettings::limitStrength, 1},
-        {"UCI_LimitStrength", "false", &EngineSettings::limitStrength, 0},
+        {"Clear Hash", "true", true},   {"clear hash", "true", true},  {"CLEAR HASH ", "true", true},
+        {"Clear Hash", "tomorrow", true}, {"Clear Hash", "false", false}, {"Clear Hash", "True", false},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.value);
+        SCOPED_TRACE(std::string(c.name) + "=" + c.value);
+        store(0xC0FFEE);
         set(c.name, c.value);
-        EXPECT_EQ(engine->settings.*c.flag, c.expected);
+        EXPECT_EQ(holds(0xC0FFEE), !c.clears);
+        EXPECT_EQ(engine->shared.tt.entryCount, 16u << 16);
     }
 }
 
-TEST_F(Options, ClearHashButtonEmptiesTheTableOnce) {
-    uci();
-    engine->tt.store(0xC0FFEE, 0x40, 5, 3.0f, BoundExact);
-    set("Clear Hash", "true");
-    EXPECT_FALSE(holds(0xC0FFEE));
-    EXPECT_STREQ(value("Clear Hash"), "false");
-    EXPECT_EQ(engine->tt.entryCount, 16u << 16);
-    engine->tt.store(0xC0FFEE, 0x40, 5, 3.0f, BoundExact);
-    set("MultiPV", "2");
+TEST_F(Options, LongNamesAndValuesOverflowNothing) {
+    std::string longText(300, 'x');
+    set("UCI_EngineAbout", longText.c_str());
+    std::string longNumber = "3" + std::string(300, ' ');
+    set("MultiPV", longNumber.c_str());
+    EXPECT_EQ(settings.multiPv, 3);
+    std::string longName(300, 'H');
+    set(longName.c_str(), "1");  // matches nothing
+    EXPECT_EQ(findOption(longName.c_str()), nullptr);
+}
+
+// "uci" and "setoption" as the command loop runs them.
+struct OptionCommands : Options {
+    Protocol protocol{};
+    Position pos{};
+    std::string run(const char* line) {
+        std::string text = line;
+        testing::internal::CaptureStdout();
+        runCommand(&text[0], protocol, pos, *engine);
+        return testing::internal::GetCapturedStdout();
+    }
+};
+
+TEST_F(OptionCommands, NothingAppliesBeforeTheFirstUci) {
+    EXPECT_EQ(run("setoption name Hash value 100\n"), "");
+    EXPECT_EQ(run("setoption name MultiPV value 4\n"), "");
+    EXPECT_EQ(engine->shared.tt.entryCount, 16u << 16);
+    EXPECT_EQ(settings.multiPv, 1);
+    EXPECT_EQ(settings.hashMegabytes, 16);
+    std::string reply = run("uci\n");
+    EXPECT_NE(reply.find(AnnouncedOptions), std::string::npos) << reply;
+    EXPECT_EQ(run("setoption name MultiPV value 4\n"), "");
+    EXPECT_EQ(settings.multiPv, 4);
+}
+
+TEST_F(OptionCommands, SecondUciRestoresTheDefaults) {
+    run("uci\n");
+    store(0xC0FFEE);
+    run("uci\n");  // the defaults again: the table is kept
     EXPECT_TRUE(holds(0xC0FFEE));
+    run("setoption name Hash value 100\n");
+    run("setoption name MultiPV value 4\n");
+    run("setoption name Rate of play value fast\n");
+    run("setoption name Move Overhead value 0\n");
+    EXPECT_EQ(settings.rateOfPlay, RateFast);
+    EXPECT_EQ(settings.moveOverhead, 0);
+    run("setoption name Threads value 3\n");
+    run("setoption name UCI_LimitStrength value true\n");
+    run("setoption name UCI_Elo value 2000\n");
+    EXPECT_EQ(settings.limitStrength, 1);
+    EXPECT_EQ(settings.rateOfPlay, RateFast);
+    EXPECT_EQ(searchThreads(engine->shared), 3);
+    std::string reply = run("uci\n");
+    EXPECT_NE(reply.find(AnnouncedOptions), std::string::npos) << reply;
+    EXPECT_EQ(engine->shared.tt.entryCount, 16u << 16);
+    EXPECT_EQ(settings.hashMegabytes, 16);
+    EXPECT_EQ(settings.multiPv, 1);
+    EXPECT_EQ(settings.rateOfPlay, RateNormal);
+    EXPECT_EQ(settings.moveOverhead, 100);
+    EXPECT_EQ(settings.threads, 1);
+    EXPECT_EQ(searchThreads(engine->shared), 1);
+    EXPECT_EQ(settings.limitStrength, 0);
+    EXPECT_EQ(settings.uciElo, 1500);
 }
 
-TEST_F(Options, NothingAppliesBeforeTheFirstUci) {
-    set("Hash", "100");
-    set("MultiPV", "4");
-    EXPECT_EQ(engine->tt.entryCount, 16u << 16);
-    EXPECT_EQ(engine->multiPv, 1);
-    EXPECT_EQ(engine->rateOfPlay, 1);
-    EXPECT_EQ(engine->settings.hashMegabytes, 16);
-}
-
-TEST_F(Options, SecondUciRestoresTheDefaults) {
-    uci();
-    set("Hash", "100");
-    set("MultiPV", "4");
-    set("Rate of play", "fast");
-    set("UCI_LimitStrength", "true");
-    set("UCI_Elo", "2000");
-    EXPECT_EQ(uci(), AnnouncedOptions);
-    EXPECT_EQ(engine->settings.limitStrength, 0);
-    EXPECT_EQ(engine->settings.uciElo, 1500);
-    EXPECT_EQ(engine->tt.entryCount, 16u << 16);
-    EXPECT_EQ(engine->settings.hashMegabytes, 16);
-    EXPECT_EQ(engine->multiPv, 1);
-    EXPECT_EQ(engine->rateOfPlay, 1);
-    EXPECT_STREQ(value("Hash"), "16");
+TEST_F(OptionCommands, ButtonWithoutValueAndNameWithoutOne) {
+    run("uci\n");
+    store(0xC0FFEE);
+    run("setoption name Clear Hash \n");
+    EXPECT_FALSE(holds(0xC0FFEE));
+    store(0xC0FFEE);
+    run("setoption name value 5\n");  // no name at all
+    run("setoption name Clear Hash value false\n");
+    EXPECT_TRUE(holds(0xC0FFEE));
+    run("setoption name  MultiPV  value 5\n");
+    EXPECT_EQ(settings.multiPv, 5);
 }
 
 TEST(EngineVersion, YearModuloThousandDotMonth) {

@@ -4,7 +4,7 @@
 #include <fstream>
 #include <string>
 
-#include "search/tt.h"
+#include "options/announced_options.h"
 #include "support/test_support.h"
 
 namespace {
@@ -34,19 +34,8 @@ TEST(UciReply, ExactBytes) {
     EXPECT_LT(point + 1, version.size());
     const std::string reply = idName + version +
                               "\n"
-                              "id author Lemuan Tarvish\n"
-                              "option name Hash type spin default 16 min 8 max " +
-                              std::to_string(TranspositionMaxMegabytes) +  // the build's address space
-                              "\n"
-                              "option name Clear Hash type button \n"
-                              "option name MultiPV type spin default 1 min 1 max 16\n"
-                              "option name Ponder type check default false \n"
-                              "option name Rate of play type combo default normal var slow var normal var fast\n"
-                              "option name UCI_ShowCurrLine type check default false \n"
-                              "option name UCI_EngineAbout type string default Tovrik by Tarvish Lemuan \n"
-                              "option name UCI_LimitStrength type check default false \n"
-                              "option name UCI_Elo type spin default 1500 min 1000 max 2600\n"
-                              "uciok\n";
+                              "id author Lemuan Tarvish\n" +
+                              AnnouncedOptions + "uciok\n";
     EXPECT_EQ(out, reply + reply);
 }
 

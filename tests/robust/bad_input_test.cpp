@@ -190,9 +190,24 @@ TEST(BadInput, PipedInputKeepsEveryCommand) {
     EXPECT_GT(secondPv, first) << out;
 
     // "quit" behind a search still ends the process at once, without a reply.
-    out = runEngine("position startpos\ngo depth 30\nquit\n", status, Generous);
-    EXPECT_TRUE(linesStartingWith(out, "bestmove").empty()) << out;
-    EXPECT_EQ(status, 0);
+    // The lines kept for after the reply never run, and a search that waits
+    // for its stop ends the same way.
+    struct Case {
+        const char* input;
+        size_t readyoks;
+    } cases[] = {
+        {"position startpos\ngo depth 30\nquit\n", 0},
+        {"position startpos\ngo infinite\nposition startpos moves e2e4\ngo depth 1\nquit\nisready\n", 0},
+        {"position startpos\ngo infinite depth 2\nisready\nquit\nisready\n", 1},
+        {"position startpos\ngo ponder depth 2\ngo depth 1\nisready\nquit\n", 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.input);
+        out = runEngine(c.input, status, Generous);
+        EXPECT_TRUE(linesStartingWith(out, "bestmove").empty()) << out;
+        EXPECT_EQ(linesStartingWith(out, "readyok").size(), c.readyoks) << out;
+        EXPECT_EQ(status, 0);
+    }
 }
 
 std::string shippedWeights() { return readFile(sourcePath("Parameters.txt")); }

@@ -47,6 +47,7 @@ const char* const OptionLines[] = {
     "setoption name Hash value 8", "setoption name Hash value 16", "setoption name Clear Hash",
     "setoption name Rate of play value fast", "setoption name Rate of play value normal",
     "setoption name Hash value -5", "setoption name MultiPV value 99", "stop", "ponderhit",
+    "setoption name Move Overhead value 0", "setoption name Move Overhead value 1000",
 };
 
 // What the engine holds: unknown after a command whose effect the session

@@ -1,10 +1,11 @@
-// The time plan, the result table and its info lines, and the search itself
-// (short mates, reproducible node counts) on an engine built in-process.
+// The result table and its info lines, and the search itself (short
+// mates, reproducible node counts) on an engine built in-process.
 #include <gtest/gtest.h>
 #include <fcntl.h>
 #include <unistd.h>
 
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -13,12 +14,11 @@
 #include "board/position.h"
 #include "eval/material.h"
 #include "eval/pawns.h"
-#include "platform/platform.h"
 #include "search/search.h"
 #include "support/test_support.h"
 #include "search/engine.h"
 #include "search/report.h"
-#include "search/timeman.h"
+#include "uci/protocol.h"
 
 namespace {
 
@@ -39,123 +39,32 @@ std::string captureStdout(F f) {
     return readFile(path);
 }
 
-void resetResults(Engine& e, int multiPv, uint32_t rootMoves, int iteration) {
-    e.multiPv = multiPv;
-    e.rootMoveCount = rootMoves;
-    e.limits.iteration = iteration;
-    e.limits.mode = ModeUntimed;
+// A protocol lent to the test engine for a scope, as main sets one up: its
+// searches then poll the input and print their info lines.
+struct ListeningProtocol {
+    Protocol protocol{};
+    ListeningProtocol() { testEngine().shared.protocol = &protocol; }
+    ~ListeningProtocol() { testEngine().shared.protocol = nullptr; }
+};
+
+void resetResults(SearchWorker& w, int multiPv, uint32_t rootMoves, int iteration) {
+    w.shared->settings.multiPv = multiPv;
+    w.shared->limits.rootLines = multiPv;  // as a search sets it from the option
+    w.rootMoveCount = rootMoves;
+    w.iteration = iteration;
+    w.shared->limits.mode = ModeUntimed;
+    w.shared->stop = false;
     for (int i = 0; i < MaxMultiPv; ++i) {
-        e.multiPvTable.scores[i] = -ScoreInfinite;
-        e.multiPvTable.slots[i] = i;
+        w.multiPvTable.scores[i] = -ScoreInfinite;
+        w.multiPvTable.slots[i] = i;
     }
-    for (int i = 0; i < 64; ++i) e.bestMoveChanges[i] = -1;
-    e.stack->ply[1].pvLength = 0;
-}
-
-TEST(TimePlan, AllocationExamples) {
-    struct Case {
-        int rate, wtime, movestogo;
-        bool ponder;
-        int target, maximum, countdown, interval;
-    } cases[] = {
-        {1, 60000, 0, false, 1940, 6774, 10000, 10000},
-        {0, 60000, 0, false, 2600, 6844, 10000, 10000},
-        {2, 60000, 0, false, 1340, 6711, 10000, 10000},
-        {1, 60000, 10, false, 5900, 17301, 10000, 10000},  // 60000 / 3.448 - 100
-        {1, 60000, 40, false, 1940, 6774, 10000, 10000},   // 40 > 29.41: as no movestogo
-        {1, 60000, 1, false, 53900, 53900, 10000, 10000},  // both at the cap
-        {1, 60000, 0, true, 2522, 6774, 10000, 10000},
-        {1, 1000, 0, false, 14, 14, 2500, 1000},  // short maximum: checks every 1000 nodes
-        {1, 0, 0, false, 0, 0, 300, 300},  // no time at all: a check every 300 nodes
-    };
-    Engine& e = testEngine();
-    Position pos = *newPosition(StartFen);
-    for (const Case& c : cases) {
-        e.rateOfPlay = c.rate;
-        setSearchLimits(e, 0, 0, 0, 0, c.ponder, false);
-        allocateTime(e, pos, c.wtime, 999999, 0, 0, c.movestogo, c.ponder);
-        EXPECT_EQ(e.limits.targetTime, c.target) << "wtime " << c.wtime << " rate " << c.rate;
-        EXPECT_EQ(e.limits.maximumTime, c.maximum) << "wtime " << c.wtime << " rate " << c.rate;
-        EXPECT_EQ(e.limits.pollCountdown, c.countdown) << "wtime " << c.wtime;
-        EXPECT_EQ(e.limits.pollInterval, c.interval) << "wtime " << c.wtime;
-    }
-    e.rateOfPlay = 1;
-    // Black's clock is the one read with Black to move.
-    Position black = *newPosition("rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq e3 0 1");
-    allocateTime(e, black, 0, 60000, 0, 0, 0, false);
-    EXPECT_EQ(e.limits.targetTime, 1940);
-}
-
-TEST(TimePlan, FixedLimitsAndMode) {
-    Engine& e = testEngine();
-    struct Case {
-        int depth, nodes, mate, movetime;
-        bool ponder, infinite;
-        int depthLimit, interval, mode;
-    } cases[] = {
-        {0, 0, 0, 0, false, false, 0, 10000, ModeTimed},
-        {0, 0, 3, 0, false, false, 5, 10000, ModeUntimed},
-        {7, 0, 2, 0, false, false, 7, 10000, ModeUntimed},
-        {0, 500, 0, 0, false, false, 0, 500, ModeUntimed},
-        {0, 5000, 0, 0, false, false, 0, 1000, ModeUntimed},
-        {0, 0, 0, 100, false, false, 0, 10000, ModeUntimed},
-        {0, 0, 0, 0, true, false, 0, 10000, ModeUntimed},
-        {0, 0, 0, 0, false, true, 0, 10000, ModeUntimed},
-        {0, 0, INT32_MAX, 0, false, false, INT32_MAX, 10000, ModeUntimed},
-    };
-    for (const Case& c : cases) {
-        setSearchLimits(e, c.depth, c.nodes, c.mate, c.movetime, c.ponder, c.infinite);
-        EXPECT_EQ(e.limits.depthLimit, c.depthLimit);
-        EXPECT_EQ(e.limits.pollInterval, c.interval);
-        EXPECT_EQ(e.limits.pollCountdown, c.interval);
-        EXPECT_EQ(e.limits.mode, c.mode);
-    }
-}
-
-TEST(TimePlan, EndOfIterationDecision) {
-    Engine& e = testEngine();
-    setSearchLimits(e, 0, 0, 0, 0, false, false);
-    e.limits.targetTime = 1000;
-    e.rootMoveCount = 20;
-    e.easyMove = MoveNone;
-    e.searchStartTick = e.lastTick = tickCount();  // the iteration took no time
-    e.limits.iteration = 4;
-    e.lastBestScore = 100;
-    e.multiPvTable.scores[0] = 63;  // fell by 37
-    e.bestMoveChanges[4] = 2;
-    EXPECT_FALSE(endOfIterationStop(e));
-    EXPECT_EQ(e.limits.extraTime, 1000 * 2 * 30 / 100 + 1000 * 130 / 100);
-    EXPECT_EQ(e.lastBestScore, 63);
-    e.multiPvTable.scores[0] = 27;  // fell by 36: no penalty
-    e.bestMoveChanges[4] = 0;
-    EXPECT_FALSE(endOfIterationStop(e));
-    EXPECT_EQ(e.limits.extraTime, 0);
-
-    // A single root move ends a timed search after iteration 4, not before.
-    e.rootMoveCount = 1;
-    e.limits.iteration = 3;
-    EXPECT_FALSE(endOfIterationStop(e));
-    e.limits.iteration = 4;
-    EXPECT_TRUE(endOfIterationStop(e));
-    e.limits.mode = ModeUntimed;
-    EXPECT_FALSE(endOfIterationStop(e));
-
-    // Mate scores in iterations 1 to 4 add up past 6.
-    setSearchLimits(e, 0, 0, 0, 0, false, false);
-    e.rootMoveCount = 20;
-    e.limits.targetTime = 100000;
-    e.searchStartTick = tickCount();
-    e.multiPvTable.scores[0] = 32695;
-    for (int it = 1; it <= 4; ++it) {
-        e.limits.iteration = it;
-        e.bestMoveChanges[it] = 0;
-        EXPECT_EQ(endOfIterationStop(e), it == 4) << it;
-    }
-    EXPECT_EQ(e.mateIterations, 10);
+    for (int i = 0; i < 64; ++i) w.bestMoveChanges[i] = -1;
+    w.stack->ply[1].pvLength = 0;
 }
 
 TEST(ResultTable, InfoLineFormat) {
-    Engine& e = testEngine();
+    SearchWorker& e = testWorker();
+    ListeningProtocol listening;
     Position pos = *newPosition(StartFen);
     Move e2e4 = moveFromText("e2e4", pos);
     Move d2d4 = moveFromText("d2d4", pos);
@@ -190,11 +99,21 @@ TEST(ResultTable, InfoLineFormat) {
         t.lengths[3] = 2;
         EXPECT_EQ(captureStdout([&] { printMultiPv(e); }), c.expected);
     }
+    // Silent in the first two iterations, once "quit" has been read, and
+    // without a protocol.
+    e.iteration = 2;
+    EXPECT_EQ(captureStdout([&] { printMultiPv(e); }), "");
+    e.iteration = 9;
+    listening.protocol.quitting = 1;
+    EXPECT_EQ(captureStdout([&] { printMultiPv(e); }), "");
+    e.shared->protocol = nullptr;
+    EXPECT_EQ(captureStdout([&] { printMultiPv(e); }), "");
     (void)d2d4;
 }
 
 TEST(ResultTable, OrderingAndMultiPv) {
-    Engine& e = testEngine();
+    SearchWorker& e = testWorker();
+    ListeningProtocol listening;
     Position pos = *newPosition(StartFen);
     const char* names[] = {"a2a3", "b2b3", "c2c3", "d2d4"};
     Move m[4];
@@ -202,8 +121,8 @@ TEST(ResultTable, OrderingAndMultiPv) {
 
     // MultiPV 3 with only two legal moves: the block stops at two lines.
     resetResults(e, 3, 2, 5);
-    e.limits.nodeCount = 0;
-    e.searchStartTick = e.lastTick = 0;
+    e.nodeCount = 0;
+    e.shared->limits.searchStartTick = e.lastTick = 0;
     EXPECT_TRUE(recordRootResult(e, 10, m[0]));
     EXPECT_TRUE(recordRootResult(e, 30, m[1]));
     std::string out = captureStdout([&] { printMultiPv(e); });
@@ -229,7 +148,7 @@ TEST(ResultTable, OrderingAndMultiPv) {
 
     // A result of a stopped search is dropped unless it is the only root move.
     resetResults(e, 1, 4, 5);
-    e.limits.mode = ModeStopped;
+    e.shared->stop = true;
     EXPECT_FALSE(recordRootResult(e, 50, m[0]));
     e.rootMoveCount = 1;
     EXPECT_TRUE(recordRootResult(e, 50, m[0]));
@@ -256,31 +175,78 @@ struct FakeInput {
 };
 
 TEST(InputPoll, LinesDuringASearch) {
-    Engine& e = testEngine();
+    // The one handler of the poll and of the wait for "stop", line by line
+    // (null: the end of input).
+    SearchShared& shared = testEngine().shared;
     struct Case {
         const char* line;
-        int iteration, modeBefore, modeAfter;
+        bool stopBefore, waitsBefore;
+        int modeBefore;
+        bool stopAfter, waitsAfter;
+        int modeAfter;
+        bool quitting;
         const char* output;
     } cases[] = {
-        {"stop\n", 2, ModeUntimed, ModeStopped, ""},
-        {"stop\n", 1, ModeUntimed, ModeStopped, ""},  // the first iteration too
-        {"stop\n", 1, ModeTimed, ModeStopped, ""},
-        {"ponderhit\n", 1, ModeUntimed, ModeTimed, ""},
-        {"ponderhit\n", 5, ModeStopped, ModeStopped, ""},  // a stopped search stays stopped
-        {"isready\n", 5, ModeUntimed, ModeUntimed, "readyok\n"},
-        {"position startpos\n", 5, ModeTimed, ModeTimed, ""},
-        {"go depth 3\n", 5, ModeTimed, ModeTimed, ""},
+        {"stop\n", false, true, ModeUntimed, true, false, ModeUntimed, false, ""},
+        {"stop\n", false, false, ModeTimed, true, false, ModeTimed, false, ""},
+        {"ponderhit\n", false, true, ModeUntimed, false, false, ModeTimed, false, ""},
+        {"ponderhit\n", true, false, ModeUntimed, true, false, ModeUntimed, false, ""},  // stays stopped
+        {"isready\n", false, true, ModeUntimed, false, true, ModeUntimed, false, "readyok\n"},
+        {"position startpos\n", false, true, ModeTimed, false, true, ModeTimed, false, ""},
+        {"quit\n", false, true, ModeUntimed, true, false, ModeUntimed, true, ""},
+        {"quit\n", false, false, ModeTimed, true, false, ModeTimed, true, ""},
+        // The end of input stops what only a stop could end, nothing else.
+        {nullptr, false, true, ModeUntimed, true, false, ModeUntimed, false, ""},
+        {nullptr, false, false, ModeUntimed, false, false, ModeUntimed, false, ""},
+        {nullptr, false, false, ModeTimed, false, false, ModeTimed, false, ""},
     };
-    e.quiet = 0;
     for (const Case& c : cases) {
-        FakeInput input(c.line);
-        e.limits.iteration = c.iteration;
-        e.limits.mode = c.modeBefore;
-        std::string out = captureStdout([&] { pollInput(e); });
-        EXPECT_EQ(e.limits.mode, c.modeAfter) << c.line;
-        EXPECT_EQ(out, c.output) << c.line;
+        SCOPED_TRACE(c.line ? c.line : "end of input");
+        Protocol protocol{};
+        protocol.waitsForStop = c.waitsBefore;
+        shared.stop = c.stopBefore;
+        shared.limits.mode = c.modeBefore;
+        std::string out = captureStdout([&] { serveSearchInput(protocol, shared, c.line); });
+        EXPECT_EQ(stopRequested(shared), c.stopAfter);
+        EXPECT_EQ(protocol.waitsForStop != 0, c.waitsAfter);
+        EXPECT_EQ(shared.limits.mode, c.modeAfter);
+        EXPECT_EQ(protocol.quitting != 0, c.quitting);
+        EXPECT_EQ(out, c.output);
     }
-    e.quiet = 1;
+    shared.stop = false;
+}
+
+TEST(InputPoll, PollAndWaitReadThroughTheHandler) {
+    SearchWorker& e = testWorker();
+    {
+        // Without a protocol (the tools) the poll leaves the input alone.
+        FakeInput input("stop\n");
+        e.shared->stop = false;
+        pollInput(e);
+        EXPECT_FALSE(stopRequested(*e.shared));
+        ListeningProtocol listening;
+        e.iteration = 1;  // the first iteration too
+        EXPECT_EQ(captureStdout([&] { pollInput(e); }), "");
+        EXPECT_TRUE(stopRequested(*e.shared));
+    }
+    {
+        // Once stopped, the poll reads nothing more: the loop reads it after the reply.
+        FakeInput input("isready\n");
+        ListeningProtocol listening;
+        EXPECT_EQ(captureStdout([&] { pollInput(e); }), "");
+        e.shared->stop = false;
+        EXPECT_EQ(captureStdout([&] { pollInput(e); }), "readyok\n");
+    }
+    {
+        // The wait serves lines until its stop.
+        FakeInput input("isready\nisready\nponderhit\nisready\n");
+        ListeningProtocol listening;
+        listening.protocol.waitsForStop = 1;
+        e.shared->limits.mode = ModeUntimed;
+        EXPECT_EQ(captureStdout([&] { waitForStop(listening.protocol, *e.shared); }), "readyok\nreadyok\n");
+        EXPECT_EQ(e.shared->limits.mode, ModeTimed);
+        EXPECT_EQ(captureStdout([&] { pollInput(e); }), "readyok\n");
+    }
 }
 
 // Positions whose first iteration (a quiescence search of every root move,
@@ -298,37 +264,36 @@ bool isRootMove(const MoveList& list, Move m) {
 }
 
 // A search from a cleared table and history, as a new game would start it.
-void searchAfresh(Engine& e, Position& pos, const GoParams& go, MoveList& rootMoves) {
-    e.tt.clear();
+void searchAfresh(SearchWorker& e, Position& pos, const GoParams& go, MoveList& rootMoves) {
+    e.shared->tt.clear();
     e.history = HistoryTables();
     initSearchStack(*e.stack);
-    e.multiPv = 1;
+    e.shared->settings.multiPv = 1;
     rootMoves.count = 0;
     rootSearch(e, pos, go, rootMoves);
 }
 
 TEST(FirstIteration, StopEndsIt) {
-    Engine& e = testEngine();
+    SearchWorker& e = testWorker();
     static MoveList rootMoves;
     for (const char* fen : SlowFirstIteration) {
         Position pos = *newPosition(fen);
         GoParams go{};
         go.infinite = true;
         FakeInput input("stop\n");
-        e.quiet = 0;
+        ListeningProtocol listening;
         std::string out = captureStdout([&] { searchAfresh(e, pos, go, rootMoves); });
-        e.quiet = 1;
         EXPECT_EQ(out, "") << fen;
-        EXPECT_EQ(e.limits.mode, ModeStopped) << fen;
-        EXPECT_EQ(e.limits.iteration, 1) << fen;
-        EXPECT_LE(e.limits.nodeCount, 20000u) << fen;  // the first check reads the stop
+        EXPECT_TRUE(stopRequested(*e.shared)) << fen;
+        EXPECT_EQ(e.iteration, 1) << fen;
+        EXPECT_LE(e.nodeCount, 20000u) << fen;  // the first check reads the stop
         ASSERT_GE(e.stack->ply[0].pvLength, 1u) << fen;
         EXPECT_TRUE(isRootMove(rootMoves, e.stack->ply[0].pv[0])) << fen;
     }
 }
 
 TEST(FirstIteration, HardLimitsEndIt) {
-    Engine& e = testEngine();
+    SearchWorker& e = testWorker();
     static MoveList rootMoves;
     struct Case {
         int wtime, nodes;
@@ -346,9 +311,9 @@ TEST(FirstIteration, HardLimitsEndIt) {
             go.wtime = go.btime = c.wtime;
             go.nodes = c.nodes;
             searchAfresh(e, pos, go, rootMoves);
-            EXPECT_EQ(e.limits.mode, ModeStopped) << fen << " nodes " << c.nodes;
-            EXPECT_EQ(e.limits.iteration, 1) << fen << " nodes " << c.nodes;
-            EXPECT_LE(e.limits.nodeCount, c.maxNodes) << fen << " nodes " << c.nodes;
+            EXPECT_TRUE(stopRequested(*e.shared)) << fen << " nodes " << c.nodes;
+            EXPECT_EQ(e.iteration, 1) << fen << " nodes " << c.nodes;
+            EXPECT_LE(e.nodeCount, c.maxNodes) << fen << " nodes " << c.nodes;
             ASSERT_GE(e.stack->ply[0].pvLength, 1u) << fen;
             EXPECT_TRUE(isRootMove(rootMoves, e.stack->ply[0].pv[0])) << fen;
         }
@@ -358,7 +323,7 @@ TEST(FirstIteration, HardLimitsEndIt) {
 TEST(FirstIteration, ReplyWithoutAnyScoreIsTheFirstRootMove) {
     // Stopped inside the first root move's quiescence search: no move has a
     // score, the reply is the first move in root order and has no ponder move.
-    Engine& e = testEngine();
+    SearchWorker& e = testWorker();
     static MoveList rootMoves;
     Position pos = *newPosition(SlowFirstIteration[0]);
     GoParams go{};
@@ -375,13 +340,13 @@ TEST(FirstIteration, ReplyWithoutAnyScoreIsTheFirstRootMove) {
 TEST(FirstIteration, BestScoredMoveWhenSomeHaveScores) {
     // The start position's root moves take a few nodes each: stopped after
     // some of them, the reply is the best of those searched.
-    Engine& e = testEngine();
+    SearchWorker& e = testWorker();
     static MoveList rootMoves;
     Position pos = *newPosition(StartFen);
     GoParams go{};
     go.nodes = 10;  // checks 3 and 14 nodes in: about half of the 20 root moves searched
     searchAfresh(e, pos, go, rootMoves);
-    EXPECT_EQ(e.limits.iteration, 1);
+    EXPECT_EQ(e.iteration, 1);
     const MultiPvTable& t = e.multiPvTable;
     ASSERT_GT(t.scores[0], -ScoreInfinite);
     EXPECT_EQ(e.stack->ply[0].pv[0], t.lines[t.slots[0]][0]);
@@ -391,7 +356,7 @@ TEST(FirstIteration, NodeLimitOnTheReplyTimePositions) {
     // Every position of the reply-time benchmark: "go nodes 1000" stays
     // within a few thousand nodes and replies with a root move. (The second
     // iteration is never ended by the node limit; it adds up to about 3000.)
-    Engine& e = testEngine();
+    SearchWorker& e = testWorker();
     static MoveList rootMoves;
     std::vector<std::string> lines = readLines(dataPath("replytime.epd"));
     int positions = 0;
@@ -402,7 +367,7 @@ TEST(FirstIteration, NodeLimitOnTheReplyTimePositions) {
         go.nodes = 1000;
         searchAfresh(e, pos, go, rootMoves);
         ++positions;
-        EXPECT_LE(e.limits.nodeCount, 6000u) << line;
+        EXPECT_LE(e.nodeCount, 6000u) << line;
         ASSERT_GE(e.stack->ply[0].pvLength, 1u) << line;
         EXPECT_TRUE(isRootMove(rootMoves, e.stack->ply[0].pv[0])) << line;
     }
@@ -416,12 +381,12 @@ struct SearchOutcome {
 };
 
 SearchOutcome searchFresh(const char* fen, int depth) {
-    Engine& e = testEngine();
+    SearchWorker& e = testWorker();
     Position pos = *newPosition(fen);
-    e.tt.clear();
+    e.shared->tt.clear();
     e.history = HistoryTables();
     initSearchStack(*e.stack);
-    e.multiPv = 1;
+    e.shared->settings.multiPv = 1;
     GoParams go{};
     go.depth = depth;
     static MoveList rootMoves;
@@ -429,7 +394,7 @@ SearchOutcome searchFresh(const char* fen, int depth) {
     uint64_t keyBefore = pos.key;
     rootSearch(e, pos, go, rootMoves);
     EXPECT_EQ(pos.key, keyBefore);
-    SearchOutcome r{e.multiPvTable.scores[0], "0000", e.limits.nodeCount};
+    SearchOutcome r{e.multiPvTable.scores[0], "0000", e.nodeCount};
     if (e.stack->ply[0].pvLength > 0) {
         char text[8];
         moveToText(e.stack->ply[0].pv[0], text);
@@ -484,8 +449,49 @@ TEST(Search, RootWithoutMovesLeavesNoLine) {
         ASSERT_NE(before.move, "0000");
         SearchOutcome r = searchFresh(fen, 5);
         EXPECT_EQ(r.move, "0000") << fen;
-        EXPECT_EQ(testEngine().rootMoveCount, 0u);
+        EXPECT_EQ(testWorker().rootMoveCount, 0u);
     }
+}
+
+}  // namespace
+
+namespace {
+
+// A search of fen to depth from an empty table, on the given worker.
+SearchOutcome searchOn(SearchWorker& w, const char* fen, int depth) {
+    Position pos = *newPosition(fen);
+    w.shared->tt.clear();
+    initSearchStack(*w.stack);
+    GoParams go{};
+    go.depth = depth;
+    MoveList rootMoves;
+    rootMoves.count = 0;
+    rootSearch(w, pos, go, rootMoves);
+    SearchOutcome r{w.multiPvTable.scores[0], "0000", w.nodeCount};
+    char text[8];
+    moveToText(w.stack->ply[0].pv[0], text);
+    r.move = text;
+    return r;
+}
+
+TEST(Workers, ASecondWorkerSharesOnlyTheSharedRecord) {
+    // A second worker beside the first: each keeps its own stack, counters
+    // and result table, and the same search gives the same result on either.
+    const char* fen = "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1";
+    SearchWorker& first = testWorker();
+    std::unique_ptr<SearchWorker, void (*)(SearchWorker*)> second(createWorker(*first.shared), destroyWorker);
+    ASSERT_NE(second->stack, first.stack);
+    SearchOutcome a = searchOn(first, fen, 7);
+    const Move firstBest = first.stack->ply[0].pv[0];
+    SearchOutcome other = searchOn(*second, StartFen, 6);
+    EXPECT_EQ(first.nodeCount, a.nodes);
+    EXPECT_EQ(first.stack->ply[0].pv[0], firstBest);
+    EXPECT_EQ(first.multiPvTable.scores[0], a.score);
+    SearchOutcome b = searchOn(*second, fen, 7);
+    EXPECT_EQ(b.nodes, a.nodes);
+    EXPECT_EQ(b.move, a.move);
+    EXPECT_EQ(b.score, a.score);
+    EXPECT_NE(other.nodes, b.nodes);
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 // "tovrik bench [DEPTH]" as testing frameworks run it: the same signature as
 // tovrik-bench in the same two last lines, then exit; any other argument
-// list starts the UCI loop.
+// list starts the UCI loop. The options of measurements: threads, table size.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -36,13 +36,26 @@ TEST(BenchCommand, SameSignatureAsTheToolAndExits) {
     const std::string tool = signature(run(toolBinary("tovrik-bench"), "3", status));
     EXPECT_EQ(status, 0);
     ASSERT_NE(tool, "");
-    for (const char* arguments : {"bench 3", "bench 3 -v"}) {
+    // One thread named and the default table named keep the signature.
+    for (const char* arguments : {"bench 3", "bench 3 -v", "bench 3 -t 1", "bench 3 -v -t 1 -m 16"}) {
         SCOPED_TRACE(arguments);
         const std::string out = run(engineBinary(), arguments, status);
         EXPECT_EQ(status, 0);
         EXPECT_EQ(signature(out), tool) << out;
         EXPECT_EQ(out.find("uciok"), std::string::npos) << "the bench must not read UCI commands";
     }
+}
+
+// On several threads: a line per position with its time, and a signature
+// line (not the one of one thread: the threads race for the table).
+TEST(BenchCommand, ThreadsAndTableSizeForMeasurements) {
+    int status = -1;
+    const std::string out = run(toolBinary("tovrik-bench"), "4 -v -t 3 -m 32", status);
+    EXPECT_EQ(status, 0);
+    EXPECT_NE(signature(out), "") << out;
+    int timed = 0;
+    for (const std::string& line : splitLines(out)) timed += line.find(" ms ") != std::string::npos;
+    EXPECT_EQ(timed, 40) << out;
 }
 
 TEST(BenchCommand, OtherArgumentsStartUci) {
@@ -53,6 +66,7 @@ TEST(BenchCommand, OtherArgumentsStartUci) {
     } cases[] = {
         {"", true, 0},          {"uci", true, 0},           {"Bench", true, 0},
         {"--bench 3", true, 0}, {"bench nine", false, 1},   {"bench -3", false, 1},
+        {"bench 3 -t", false, 1}, {"bench 3 -t 0", false, 1}, {"bench -m x", false, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.arguments);

@@ -47,11 +47,14 @@ void ensureTables() {
     (void)done;
 }
 
+const PieceSquareTable* newPositionTable = nullptr;
+
 std::unique_ptr<Position> newPosition(const std::string& fen) {
     ensureTables();
     std::unique_ptr<Position> pos(new Position);
     clearPosition(*pos);
     EXPECT_TRUE(setFromFen(*pos, fen.c_str())) << fen;
+    usePieceSquareTable(*pos, newPositionTable);
     return pos;
 }
 
@@ -128,10 +131,8 @@ std::string runEngine(const std::string& input, int& exitStatus, int timeoutMs, 
 }
 
 Engine& testEngine() {
-    static Engine* engine = [] {
-        Engine* e = startEngine();
-        e->quiet = 1;
-        return e;
-    }();
+    static Engine* engine = startEngine();
     return *engine;
 }
+
+SearchWorker& testWorker() { return *testEngine().worker; }

@@ -8,14 +8,18 @@
 #include "tools/support/child_process.h"
 
 struct Engine;
+struct SearchWorker;
 struct Position;
+struct PieceSquareTable;
 
 // Sets up the move tables once (the engine's start-up does it too).
 void ensureTables();
 // The position of FEN text the test expects to be accepted (the test fails
 // otherwise), on the heap so that AddressSanitizer sees writes past its key
-// history. The tables are set up first.
+// history. The tables are set up first. It sums newPositionTable, when a
+// test has set one (see ScopedTestPst), else no piece-square table.
 std::unique_ptr<Position> newPosition(const std::string& fen);
+extern const PieceSquareTable* newPositionTable;
 
 // A fresh empty directory under /tmp, removed with its content on destruction.
 struct TempDir {
@@ -57,6 +61,9 @@ struct EngineProcess : ChildProcess {
 std::string runEngine(const std::string& input, int& exitStatus, int timeoutMs = 20000,
                       const std::string& workDir = "");
 
-// One quiet engine per test binary, built with the program's start-up
-// routine (weights from the working directory, built-in defaults without).
+// One engine per test binary, built with the program's start-up routine
+// (weights from the working directory, built-in defaults without). It has
+// no protocol: its searches print nothing and read no input.
 Engine& testEngine();
+// Its worker.
+SearchWorker& testWorker();

@@ -301,6 +301,31 @@ const char* checkInputClosedIdle(Child& c) {
     return exitsCleanly(c) ? nullptr : "the engine did not exit with status 0 when its input closed";
 }
 
+// Four threads: a mate at its depth, a node limit, an infinite search
+// stopped, one ended by quit; the helpers stay between the searches.
+const char* checkThreads(Child& c) {
+    send(c, "uci\nsetoption name Threads value 4\nisready\n");
+    if (!expect(c, "readyok", StartLimit)) return "no readyok";
+    send(c, "position fen 6k1/5ppp/8/8/8/8/5PPP/3R2K1 w - - 0 1\ngo depth 5\n");
+    std::vector<std::string> seen;
+    if (!expect(c, "bestmove", seen)) return "no bestmove on four threads";
+    if (bestMoveOf(seen.back()) != "d1d8") return "the mate in one was not played on four threads";
+    send(c, "position startpos\ngo nodes 100000\n");
+    seen.clear();
+    if (!expect(c, "bestmove", seen)) return "no bestmove after go nodes on four threads";
+    if (!wellFormedBestMove(seen.back())) return "malformed bestmove";
+    send(c, "position startpos moves e2e4\ngo infinite\n");
+    if (!expect(c, "info depth 3")) return "the search on four threads did not start";
+    send(c, "stop\n");
+    seen.clear();
+    if (!expect(c, "bestmove", seen)) return "no bestmove after stop on four threads";
+    if (!wellFormedBestMove(seen.back())) return "malformed bestmove";
+    send(c, "position startpos\ngo infinite\n");
+    if (!expect(c, "info depth 3")) return "the second search on four threads did not start";
+    send(c, "quit\n");
+    return exitsCleanly(c) ? nullptr : "quit during a search on four threads did not end the engine with status 0";
+}
+
 struct NamedCheck {
     const char* name;
     Check run;
@@ -316,6 +341,7 @@ const NamedCheck Checks[] = {
     {"quit during a search", checkQuitDuringSearch},
     {"input closed during a search", checkInputClosedDuringSearch},
     {"input closed while idle", checkInputClosedIdle},
+    {"four threads: mate, go nodes, stop, quit", checkThreads},
 };
 
 }  // namespace

@@ -23,33 +23,36 @@ struct Plan {
 
 Plan plan(int wtime, int winc, int movetime = 0, bool ponder = false, bool infinite = false,
           int depth = 0, int* countdown = nullptr) {
-    Engine& e = testEngine();
-    e.rateOfPlay = 1;
+    SearchWorker& e = testWorker();
+    e.shared->settings.rateOfPlay = 1;
     setSearchLimits(e, depth, 0, 0, movetime, ponder, infinite);
     allocateTime(e, startPosition(), wtime, 999999, winc, 0, 0, ponder);
-    if (countdown) *countdown = e.limits.pollCountdown;
-    return {e.limits.targetTime, e.limits.maximumTime, e.limits.pollInterval};
+    if (countdown) *countdown = e.pollCountdown;
+    return {e.shared->limits.targetTime, e.shared->limits.maximumTime, e.shared->limits.pollInterval};
 }
 
 TEST(ShortClock, MaximumLeavesMostOfANearlyEmptyClock) {
     struct Case {
         int wtime, winc, target, maximum;
     } cases[] = {
-        {111, 1, 4, 9},   // 90 % less 100 ms no longer fits: 9 % of the clock
-        {100, 2, 5, 9},
+        // Below twice the overhead half of each time is taken off.
+        {111, 1, 2, 7},
+        {100, 2, 2, 8},
+        // 90 % less 100 ms no longer fits: the cap is 9 % of the clock
+        {100, 5, 4, 9},
         {23, 5, 2, 2},    // the increments to come no longer buy 18 ms
         {10, 1, 0, 0},
-        {130, 1, 5, 17},  // from about 123 ms on: 90 % less 100 ms again
-        {200, 1, 7, 26},
-        {1000, 10, 43, 47},
+        {130, 1, 2, 9},   // from about 123 ms on: 90 % less 100 ms again
+        {200, 1, 3, 13},
+        {1000, 10, 21, 73},
         // Sudden death: a share of what lies above the 100 ms reserve.
         {10, 0, 0, 0},
         {100, 0, 0, 0},
         {111, 0, 1, 1},
-        {130, 0, 3, 3},
-        {200, 0, 6, 11},
-        {300, 0, 10, 22},
-        {1000, 0, 14, 14},
+        {130, 0, 2, 3},
+        {200, 0, 3, 11},
+        {300, 0, 5, 17},
+        {1000, 0, 17, 57},
     };
     for (const Case& c : cases) {
         Plan p = plan(c.wtime, c.winc);
@@ -72,23 +75,23 @@ TEST(ShortClock, MaximumKeepsAReserveOnEveryClock) {
 TEST(SuddenDeath, NoMoveSpendsTheReserve) {
     // Every rate, with and without pondering: the clock left after a move
     // that runs to its maximum keeps the reserve (all of a clock below it).
-    Engine& e = testEngine();
+    SearchWorker& e = testWorker();
     const int reserve = 100;
     for (int rate = 0; rate < 3; ++rate) {
         for (bool ponder : {false, true}) {
-            e.rateOfPlay = rate;
+            e.shared->settings.rateOfPlay = rate;
             for (int wtime = 0; wtime <= 400000; wtime += wtime < 2000 ? 1 : 97) {
                 setSearchLimits(e, 0, 0, 0, 0, ponder, false);
                 allocateTime(e, startPosition(), wtime, 999999, 0, 0, 0, ponder);
                 int keep = wtime < reserve ? wtime : reserve;
-                ASSERT_LE(e.limits.maximumTime, wtime - keep)
+                ASSERT_LE(e.shared->limits.maximumTime, wtime - keep)
                     << "wtime " << wtime << " rate " << rate;
-                ASSERT_LE(e.limits.targetTime, e.limits.maximumTime) << "wtime " << wtime;
-                ASSERT_GE(e.limits.targetTime, 0) << "wtime " << wtime;
+                ASSERT_LE(e.shared->limits.targetTime, e.shared->limits.maximumTime) << "wtime " << wtime;
+                ASSERT_GE(e.shared->limits.targetTime, 0) << "wtime " << wtime;
             }
         }
     }
-    e.rateOfPlay = 1;
+    e.shared->settings.rateOfPlay = 1;
 }
 
 TEST(SuddenDeath, LongGamesKeepTheirClock) {
@@ -107,14 +110,14 @@ TEST(SuddenDeath, LongGamesKeepTheirClock) {
         {10000, 400, 0.2, 10},
         {60000, 300, 0.3, 1},
     };
-    Engine& e = testEngine();
-    e.rateOfPlay = 1;
+    SearchWorker& e = testWorker();
+    e.shared->settings.rateOfPlay = 1;
     for (const Case& c : cases) {
         double clock = c.startMs;
         for (int move = 1; move <= c.moves; ++move) {
             setSearchLimits(e, 0, 0, 0, 0, false, false);
             allocateTime(e, startPosition(), int(clock), 999999, 0, 0, 0, false);
-            clock -= e.limits.maximumTime + c.overheadMs;
+            clock -= e.shared->limits.maximumTime + c.overheadMs;
             ASSERT_GE(clock, c.atLeastMs) << "start " << c.startMs << " move " << move;
         }
     }
@@ -123,21 +126,21 @@ TEST(SuddenDeath, LongGamesKeepTheirClock) {
 TEST(SuddenDeath, OnlyWithoutIncrementAndMovesToGo) {
     // The same clock with an increment or a moves-to-go count keeps the
     // usual plan: those clocks are refilled.
-    Engine& e = testEngine();
-    e.rateOfPlay = 1;
+    SearchWorker& e = testWorker();
+    e.shared->settings.rateOfPlay = 1;
     struct Case {
         int wtime, winc, movestogo, target, maximum;
     } cases[] = {
-        {150, 0, 0, 5, 5},     // sudden death: 17 ms without the reserve
-        {150, 1, 0, 6, 20},
-        {150, 0, 5, 30, 35},
-        {150, 0, 40, 5, 17},  // more than 29.4 moves to go: planned as 29.4, still refilled
+        {150, 0, 0, 2, 5},     // sudden death: 8 ms without the reserve
+        {150, 1, 0, 3, 10},
+        {150, 0, 5, 15, 35},
+        {150, 0, 40, 2, 8},  // more than 29.4 moves to go: planned as 29.4, still refilled
     };
     for (const Case& c : cases) {
         setSearchLimits(e, 0, 0, 0, 0, false, false);
         allocateTime(e, startPosition(), c.wtime, 999999, c.winc, 0, c.movestogo, false);
-        EXPECT_EQ(e.limits.targetTime, c.target) << "winc " << c.winc << " movestogo " << c.movestogo;
-        EXPECT_EQ(e.limits.maximumTime, c.maximum) << "winc " << c.winc << " movestogo " << c.movestogo;
+        EXPECT_EQ(e.shared->limits.targetTime, c.target) << "winc " << c.winc << " movestogo " << c.movestogo;
+        EXPECT_EQ(e.shared->limits.maximumTime, c.maximum) << "winc " << c.winc << " movestogo " << c.movestogo;
     }
 }
 

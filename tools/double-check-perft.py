@@ -5,7 +5,7 @@ Plays random games with stockfish as the move generator (seeded), keeps
 every position reached in which the side to move is in double check, and
 compares the perft counts of tovrik-perft with stockfish's "go perft" at
 the given depth. Every such position is reachable, so tovrik must accept
-it. Usage: scripts/double_check_perft.py [POSITIONS] [DEPTH] [SEED]
+it. Usage: tools/double-check-perft.py [POSITIONS] [DEPTH] [SEED]
 (defaults 300, 4, 1); needs build/tovrik-perft; installs stockfish.
 """
 import os
@@ -13,6 +13,8 @@ import random
 import shutil
 import subprocess
 import sys
+
+from uci_process import UciProcess
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 STOCKFISH = shutil.which("stockfish") or "/usr/games/stockfish"
@@ -28,32 +30,17 @@ def ensure_stockfish():
 
 
 class Stockfish:
+    """Stockfish's perft and board display, through the shared UCI driver."""
+
     def __init__(self):
-        self.p = subprocess.Popen([STOCKFISH], stdin=subprocess.PIPE, stdout=subprocess.PIPE,
-                                  text=True, bufsize=1)
-        self.send("uci")
-        self.until("uciok")
-
-    def send(self, line):
-        self.p.stdin.write(line + "\n")
-        self.p.stdin.flush()
-
-    def until(self, prefix):
-        lines = []
-        while True:
-            line = self.p.stdout.readline()
-            if not line:
-                raise RuntimeError("stockfish ended")
-            line = line.rstrip("\n")
-            lines.append(line)
-            if line.startswith(prefix):
-                return lines
+        self.p = UciProcess([STOCKFISH])
+        self.p.start()
 
     def perft(self, fen, depth):
         """(divide lines as a dict, total) of the position."""
-        self.send("position fen " + fen)
-        self.send("go perft %d" % depth)
-        lines = self.until("Nodes searched")
+        self.p.send("position fen " + fen)
+        self.p.send("go perft %d" % depth)
+        lines = self.p.wait_for("Nodes searched")
         moves = {}
         for line in lines:
             if ": " in line and not line.startswith("Nodes"):
@@ -62,9 +49,9 @@ class Stockfish:
         return moves, int(lines[-1].split(": ")[1])
 
     def board(self, fen, moves=()):
-        self.send("position fen " + fen + (" moves " + " ".join(moves) if moves else ""))
-        self.send("d")
-        lines = self.until("Checkers:")
+        self.p.send("position fen " + fen + (" moves " + " ".join(moves) if moves else ""))
+        self.p.send("d")
+        lines = self.p.wait_for("Checkers:")
         fen_line = next(l for l in lines if l.startswith("Fen: "))
         return fen_line[5:], lines[-1][len("Checkers:"):].split()
 
@@ -107,6 +94,7 @@ def main():
     count = min(wanted, len(found))
     print("%d double-check positions, perft %d: %d agree, %d differ (%d leaves)" %
           (count, depth, count - failures, failures, nodes))
+    sf.p.close()
     return 1 if failures or count == 0 else 0
 
 

@@ -1,0 +1,41 @@
+// The helper threads of a parallel search: each owns a worker (position,
+// stack, history, pawn cache) and searches the main thread's root beside it,
+// sharing only the transposition table and the stop request. They start
+// when more threads are asked for, sleep between searches, and end when
+// fewer are asked for or the engine ends.
+#pragma once
+#include <cstdint>
+
+#include "board/move.h"
+#include "board/position.h"
+#include "search/worker.h"
+
+// The "Threads" range: the main thread and up to 255 helpers, one
+// used-entry counter of the table each.
+constexpr int MaxSearchThreads = TranspositionCounterSlots;
+
+// Starts or ends helpers until threads - 1 of them wait (threads clamped
+// to 1..MaxSearchThreads); returns the number of threads that will search.
+// Called while no search runs. Fewer than asked for when the system
+// refuses threads or memory.
+int setSearchThreads(SearchShared& shared, int threads);
+// Helpers beyond which a start is treated as refused (0: no limit). Lets
+// tests exercise the refusal.
+extern int HelperStartLimit;
+// The number of threads a search uses now (1 without helpers).
+int searchThreads(const SearchShared& shared);
+
+// Wakes every helper to search root over rootMoves to iteration last.
+// The main thread calls it once it has written the search's limits.
+void startHelpers(SearchShared& shared, const Position& root, const MoveList& rootMoves, int last);
+// Stops the helpers' search and returns once every helper sleeps again.
+void finishHelpers(SearchShared& shared);
+
+// The nodes of the search so far: the main thread's own and what each
+// helper last published (a helper's: its own).
+uint64_t searchedNodes(const SearchWorker& worker);
+
+// After finishHelpers: with one principal variation asked for, a helper
+// that completed a deeper iteration than the main thread with a better
+// score gives the reply, written into ply record 0 of the main worker.
+void adoptHelperReply(SearchWorker& main);

@@ -1,0 +1,247 @@
+// When a search ends: the fixed limits and the mode of a "go", the periodic
+// check against the target and the maximum, and the decision after each
+// iteration (the share of the target, the easy move, mates, a single move),
+// all on a clock the test drives, and a whole timed search on a clock that
+// runs with the node count.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "board/position.h"
+#include "search/engine.h"
+#include "search/worker.h"
+#include "search/search.h"
+#include "search/timeman.h"
+#include "support/test_support.h"
+
+namespace {
+
+uint32_t drivenNow = 0;
+uint32_t drivenClock() { return drivenNow; }
+
+// The engine's clock replaced by drivenNow for the life of the record; the
+// search starts at a tick count near the wrap, where the subtraction of
+// unsigned readings must still give the elapsed time.
+struct DrivenClock {
+    SearchWorker& worker;
+    explicit DrivenClock(SearchWorker& w) : worker(w) {
+        drivenNow = 0xFFFFFF00u;
+        worker.shared->tickSource = drivenClock;
+        worker.shared->limits.searchStartTick = worker.lastTick = drivenNow;
+    }
+    ~DrivenClock() { worker.shared->tickSource = nullptr; }
+    void elapse(uint32_t ms) { drivenNow = worker.shared->limits.searchStartTick + ms; }
+};
+
+TEST(TimePlan, FixedLimitsAndMode) {
+    SearchWorker& e = testWorker();
+    struct Case {
+        int depth, nodes, mate, movetime;
+        bool ponder, infinite;
+        int depthLimit, interval, mode;
+    } cases[] = {
+        {0, 0, 0, 0, false, false, 0, 10000, ModeTimed},
+        {0, 0, 3, 0, false, false, 5, 10000, ModeUntimed},
+        {7, 0, 2, 0, false, false, 7, 10000, ModeUntimed},
+        {0, 500, 0, 0, false, false, 0, 500, ModeUntimed},
+        {0, 5000, 0, 0, false, false, 0, 1000, ModeUntimed},
+        {0, 0, 0, 100, false, false, 0, 10000, ModeUntimed},
+        {0, 0, 0, 0, true, false, 0, 10000, ModeUntimed},
+        {0, 0, 0, 0, false, true, 0, 10000, ModeUntimed},
+        {0, 0, INT32_MAX, 0, false, false, INT32_MAX, 10000, ModeUntimed},
+    };
+    for (const Case& c : cases) {
+        requestStop(*e.shared);  // left over from the search before
+        setSearchLimits(e, c.depth, c.nodes, c.mate, c.movetime, c.ponder, c.infinite);
+        EXPECT_EQ(e.shared->limits.depthLimit, c.depthLimit);
+        EXPECT_EQ(e.shared->limits.pollInterval, c.interval);
+        EXPECT_EQ(e.pollCountdown, c.interval);
+        EXPECT_EQ(e.shared->limits.mode, c.mode);
+        EXPECT_FALSE(stopRequested(*e.shared));
+    }
+}
+
+TEST(TimePlan, PeriodicCheckStopsAtTheTargetOnlyUnderAZeroWindowTest) {
+    SearchWorker& e = testWorker();
+    SearchLimits& limits = e.shared->limits;
+    struct Case {
+        int mode, iteration, extra, elapsed;
+        bool zeroWindow, researching, stops;
+    } cases[] = {
+        // target 1000, maximum 5000
+        {ModeTimed, 4, 0, 1000, true, false, true},
+        {ModeTimed, 4, 0, 999, true, false, false},
+        {ModeTimed, 9, 0, 1000, true, false, true},
+        {ModeTimed, 3, 0, 4999, true, false, false},  // iterations 1 to 3 run on to the maximum
+        {ModeTimed, 4, 0, 4999, false, false, false},  // the first root move of the iteration
+        {ModeTimed, 4, 0, 4999, true, true, false},    // a move re-searched after failing high
+        {ModeTimed, 4, 300, 1299, true, false, false},  // the extra time of an unstable search
+        {ModeTimed, 4, 300, 1300, true, false, true},
+        {ModeTimed, 1, 0, 5000, false, false, true},  // the maximum ends any iteration
+        {ModeTimed, 4, 0, 5000, true, true, true},
+        {ModeUntimed, 9, 0, 100000, true, false, false},  // only "stop" ends it
+    };
+    for (const Case& c : cases) {
+        setSearchLimits(e, 0, 0, 0, 0, false, false);
+        DrivenClock clock(e);
+        limits.targetTime = 1000;
+        limits.maximumTime = 5000;
+        limits.mode = c.mode;
+        limits.extraTime = c.extra;
+        e.iteration = c.iteration;
+        e.zeroWindow = c.zeroWindow;
+        e.researching = c.researching;
+        clock.elapse(c.elapsed);
+        checkLimits(e);
+        EXPECT_EQ(stopRequested(*e.shared), c.stops)
+            << "iteration " << c.iteration << " elapsed " << c.elapsed << " zero window " << c.zeroWindow
+            << " re-search " << c.researching;
+        EXPECT_EQ(e.lastTick, drivenNow);
+    }
+    e.zeroWindow = e.researching = 0;
+    e.shared->stop = false;
+}
+
+TEST(TimePlan, EndOfIterationDecision) {
+    SearchWorker& e = testWorker();
+    SearchLimits& limits = e.shared->limits;
+    setSearchLimits(e, 0, 0, 0, 0, false, false);
+    DrivenClock clock(e);  // no time passes
+    limits.targetTime = 1000;
+    e.rootMoveCount = 20;
+    e.easyMove = MoveNone;
+    e.iteration = 4;
+    e.lastBestScore = 100;
+    e.multiPvTable.scores[0] = 63;  // fell by 37
+    e.bestMoveChanges[4] = 2;
+    EXPECT_FALSE(endOfIterationStop(e));
+    EXPECT_EQ(limits.extraTime, 1000 * 2 * 30 / 100 + 1000 * 130 / 100);
+    EXPECT_EQ(e.lastBestScore, 63);
+    e.multiPvTable.scores[0] = 27;  // fell by 36: no penalty
+    e.bestMoveChanges[4] = 0;
+    EXPECT_FALSE(endOfIterationStop(e));
+    EXPECT_EQ(limits.extraTime, 0);
+
+    // A single root move ends a timed search after iteration 4, not before.
+    e.rootMoveCount = 1;
+    e.iteration = 3;
+    EXPECT_FALSE(endOfIterationStop(e));
+    e.iteration = 4;
+    EXPECT_TRUE(endOfIterationStop(e));
+    limits.mode = ModeUntimed;
+    EXPECT_FALSE(endOfIterationStop(e));
+
+    // Mate scores in iterations 1 to 4 add up past 6.
+    setSearchLimits(e, 0, 0, 0, 0, false, false);
+    e.rootMoveCount = 20;
+    limits.targetTime = 100000;
+    e.multiPvTable.scores[0] = 32695;
+    for (int it = 1; it <= 4; ++it) {
+        e.iteration = it;
+        e.bestMoveChanges[it] = 0;
+        EXPECT_EQ(endOfIterationStop(e), it == 4) << it;
+    }
+    EXPECT_EQ(e.mateIterations, 10);
+}
+
+TEST(TimePlan, EndOfIterationShareOfTheTargetAndTheEasyMove) {
+    SearchWorker& e = testWorker();
+    SearchLimits& limits = e.shared->limits;
+    Position pos = *newPosition(StartFen);
+    Move easy = moveFromText("e2e4", pos);
+    struct Case {
+        int iteration, mode;
+        bool easyMove;
+        int changes, elapsed;
+        bool stops;
+    } cases[] = {
+        // target 1000: an iteration that ends after 60 % of it (with the
+        // extra time of the best move's changes) is the last one
+        {4, ModeTimed, false, 0, 600, false},
+        {4, ModeTimed, false, 0, 601, true},
+        {4, ModeTimed, false, 1, 780, false},  // one change: 300 ms more, 60 % of 1300
+        {4, ModeTimed, false, 1, 781, true},
+        {3, ModeTimed, false, 0, 900, false},  // never before iteration 4
+        // an easy move stops from a tenth of the target on
+        {4, ModeTimed, true, 0, 100, false},
+        {4, ModeTimed, true, 0, 101, true},
+        {7, ModeTimed, true, 2, 101, true},   // the target alone counts, not the extra time
+        {3, ModeTimed, true, 0, 500, false},
+        {4, ModeUntimed, true, 0, 900, false},
+    };
+    for (const Case& c : cases) {
+        setSearchLimits(e, 0, 0, 0, 0, false, false);
+        DrivenClock clock(e);
+        limits.mode = c.mode;
+        limits.targetTime = 1000;
+        e.iteration = c.iteration;
+        e.rootMoveCount = 20;
+        e.multiPvTable.scores[0] = 20;
+        e.lastBestScore = 20;
+        e.bestMoveChanges[c.iteration] = c.changes;
+        e.easyMove = c.easyMove ? easy : MoveNone;
+        clock.elapse(c.elapsed);
+        EXPECT_EQ(endOfIterationStop(e), c.stops)
+            << "iteration " << c.iteration << " easy " << c.easyMove << " elapsed " << c.elapsed;
+    }
+    e.easyMove = MoveNone;
+}
+
+// A clock that advances one millisecond per 100 nodes, read from the one
+// test worker, and what the search was doing at each reading.
+struct Reading {
+    bool stopped;
+    int iteration, elapsed;
+    bool zeroWindow, researching;
+};
+std::vector<Reading> readings;
+uint32_t nodeClock() {
+    const SearchWorker& w = testWorker();
+    uint32_t start = w.shared->limits.searchStartTick;
+    uint32_t now = start + uint32_t(w.nodeCount / 100);
+    readings.push_back({stopRequested(*w.shared), w.iteration, int(now - start), w.zeroWindow != 0,
+                        w.researching != 0});
+    return now;
+}
+
+TEST(TimePlan, TimedSearchOnANodeClockStopsAtTheTargetUnderAZeroWindowTest) {
+    // Clocks from 3 s to 1 min in a middlegame: whenever the periodic check
+    // ends the search before its maximum, it is at the target, after
+    // iteration 3, while a later root move is under its zero-window test.
+    SearchWorker& e = testWorker();
+    const SearchLimits& limits = e.shared->limits;
+    Position start = *newPosition("r1bqkb1r/1ppp1ppp/p1n2n2/4p3/B3P3/5N2/PPPP1PPP/RNBQK2R w KQkq - 2 5");
+    static MoveList rootMoves;
+    int targetStops = 0;
+    for (int clock = 3000; clock <= 60000; clock += 3000) {
+        e.shared->tt.clear();
+        e.history = HistoryTables();
+        initSearchStack(*e.stack);
+        rootMoves.count = 0;
+        readings.clear();
+        e.shared->tickSource = nodeClock;
+        GoParams go{};
+        go.wtime = go.btime = clock;
+        rootSearch(e, start, go, rootMoves);
+        e.shared->tickSource = nullptr;
+        ASSERT_GE(e.stack->ply[0].pvLength, 1u);
+        if (!stopRequested(*e.shared)) continue;  // ended after an iteration
+        // The last reading before the stop was asked for is the check that asked.
+        const Reading* stop = nullptr;
+        for (const Reading& r : readings)
+            if (!r.stopped) stop = &r;
+        ASSERT_NE(stop, nullptr) << clock;
+        if (stop->elapsed >= limits.maximumTime) continue;
+        ++targetStops;
+        EXPECT_GT(stop->iteration, 3) << clock;
+        EXPECT_TRUE(stop->zeroWindow) << clock;
+        EXPECT_FALSE(stop->researching) << clock;
+        EXPECT_GE(stop->elapsed, limits.targetTime) << clock;
+    }
+    e.shared->stop = false;
+    EXPECT_GE(targetStops, 1);
+}
+
+}  // namespace
