@@ -17,6 +17,13 @@
 //               [--blend B] [--adam STEPS] [--batch N] [--rate R] [--sanity] DATA...
 //   tovrik-tune --prepare OUT DATA...   distinct quiet positions of DATA to OUT
 //   tovrik-tune [--params FILE] --scores DATA...   White's evaluation of each
+//   tovrik-tune [--params FILE] [--keep-signs] --describe   each raw number:
+//               index, span in the text, kind, bounds, step, value, label,
+//               1 when no term reads it (else 0)
+//   tovrik-tune --clamped WEIGHTS...   the first weight the loader would clamp
+//
+// --describe and --clamped serve the game-driven tuner (tools/spsa.py), so
+// that the bounds and the loader's clamp stay defined here only.
 //
 // DATA lines are "FEN | RESULT" with RESULT 1, 0.5 or 0 for White (as
 // tovrik-selfplay --record writes them), optionally followed by " | CP", the
@@ -340,6 +347,27 @@ int expectedSign(const WeightSpec& spec) {
     return bonus ? 1 : 0;
 }
 
+// The step and bounds of every raw number of v; with keepSigns a signed
+// weight's numbers keep its sign (a plain weight's numbers are its values or
+// factors of a non-negative rank shape).
+std::vector<Range> numberRanges(const std::vector<double>& v, bool keepSigns) {
+    const std::vector<RawNumber> raw = rawNumbers();
+    std::vector<Range> ranges;
+    for (int i = 0; i < ParameterCount; ++i) ranges.push_back(rangeOf(raw[size_t(i)].kind, v[size_t(i)]));
+    if (!keepSigns) return ranges;
+    int count, at = 0;
+    const WeightSpec* specs = weightSpecs(count);
+    for (int s = 0; s < count; ++s) {
+        const int sign = expectedSign(specs[s]);
+        for (int k = 0; k < rawNumberCount(specs[s]); ++k, ++at) {
+            Range& r = ranges[size_t(at)];
+            if (sign > 0) r.lo = std::max(0.0, r.lo);
+            if (sign < 0) r.hi = std::min(0.0, r.hi);
+        }
+    }
+    return ranges;
+}
+
 // The weights whose sign contradicts their name or meaning (expectedSign), a
 // piece's king-attack weight larger against a good shelter than against a bad
 // one, and a MAX_SHELTER_VALUE below the best shelter the table reaches.
@@ -470,6 +498,50 @@ int prepare(const char* outPath, const std::vector<const char*>& data) {
     return 0;
 }
 
+// --describe: every raw number of the weights text, in stream order, with
+// where it stands in the text, its kind, the bounds a fit keeps it in and its
+// first step, so that a tool outside (the game-driven tuner) takes the rules
+// from here rather than copying them.
+int describe(const std::string& text, bool keepSigns) {
+    std::unique_ptr<NumberList> parsed(new NumberList());
+    std::vector<NumberSpan> spans(MaxParsedNumbers);
+    parseParameterText(text.c_str(), *parsed, spans.data());
+    if (parsed->count != ParameterCount) {
+        std::fprintf(stderr, "the weights give %d numbers, not %d\n", parsed->count, ParameterCount);
+        return 2;
+    }
+    const std::vector<double> v(parsed->values, parsed->values + ParameterCount);
+    const std::vector<RawNumber> raw = rawNumbers();
+    const std::vector<Range> ranges = numberRanges(v, keepSigns);
+    std::printf("# index start length kind lo hi step value label inert\n");
+    for (int i = 0; i < ParameterCount; ++i) {
+        const Range& r = ranges[size_t(i)];
+        std::printf("%d %d %d %c %.17g %.17g %.17g %.17g %s %d\n", i, spans[size_t(i)].start, spans[size_t(i)].length,
+                    raw[size_t(i)].kind, r.lo, r.hi, r.step, v[size_t(i)], raw[size_t(i)].label.c_str(),
+                    raw[size_t(i)].inert ? 1 : 0);
+    }
+    std::unique_ptr<EvalParams> scratch(new EvalParams());
+    const char* clamped = assignParameters(*scratch, *parsed).first;
+    std::printf("clamped %s\n", clamped ? clamped : "none");
+    return 0;
+}
+
+// --clamped: for each weights file, one line with the first weight the
+// loader would clamp ("none" when it keeps them all, "unreadable" for a file
+// that is missing or does not give every number).
+int printClamped(const std::vector<const char*>& files) {
+    std::unique_ptr<EvalParams> scratch(new EvalParams());
+    std::unique_ptr<NumberList> parsed(new NumberList());
+    for (const char* path : files) {
+        const std::string text = readText(path);
+        parseParameterText(text.c_str(), *parsed);
+        const char* clamped = text.empty() || parsed->count != ParameterCount ? "unreadable"
+                                                                                : assignParameters(*scratch, *parsed).first;
+        std::printf("%s\n", clamped ? clamped : "none");
+    }
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -480,7 +552,7 @@ int main(int argc, char** argv) {
     int passes = 100, holdout = 10, adamSteps = 0;
     size_t batch = 200000;
     double minutes = 1e9, lambda = 0, blend = 1.0, rate = 0.5;
-    bool lossOnly = false, scores = false, sanity = false, keepSigns = false;
+    bool lossOnly = false, scores = false, sanity = false, keepSigns = false, describeOnly = false, clamped = false;
     std::vector<bool> fixed(ParameterCount, false);
     struct Bound {
         int index;
@@ -507,6 +579,8 @@ int main(int argc, char** argv) {
         else if (arg == "--sanity") sanity = true;
         else if (arg == "--loss-only") lossOnly = true;
         else if (arg == "--keep-signs") keepSigns = true;
+        else if (arg == "--describe") describeOnly = true;
+        else if (arg == "--clamped") clamped = true;
         else if (arg == "--bound") {
             Bound b{-1, 0, 0};
             if (std::sscanf(value, "%d:%lf:%lf", &b.index, &b.lo, &b.hi) != 3 || b.index < 0 ||
@@ -531,6 +605,15 @@ int main(int argc, char** argv) {
             return 2;
         } else data.push_back(argv[i]);
     }
+    if (describeOnly) {
+        const std::string text = readText(paramsPath);
+        if (text.empty()) {
+            std::fprintf(stderr, "cannot read %s\n", paramsPath);
+            return 2;
+        }
+        return describe(text, keepSigns);
+    }
+    if (clamped && !data.empty()) return printClamped(data);
     if (data.empty()) {
         std::fprintf(stderr,
                      "usage: tovrik-tune [--params FILE] [--out FILE] [--threads N] [--passes N]\n"
@@ -538,7 +621,9 @@ int main(int argc, char** argv) {
                      "                   [--fixed I,J,...] [--bound I:LO:HI]... [--keep-signs] [--loss-only]\n"
                      "                   [--blend B] [--adam STEPS] [--batch N] [--rate R] [--sanity] DATA...\n"
                      "       tovrik-tune --prepare OUT DATA...\n"
-                     "       tovrik-tune [--params FILE] --scores DATA...\n");
+                     "       tovrik-tune [--params FILE] --scores DATA...\n"
+                     "       tovrik-tune [--params FILE] [--keep-signs] --describe\n"
+                     "       tovrik-tune --clamped WEIGHTS...\n");
         return 2;
     }
     if (preparePath) return prepare(preparePath, data);
@@ -594,24 +679,12 @@ int main(int argc, char** argv) {
     if (scale > 0) std::printf("teacher curve: result = sigmoid(%.4f * cp / 400); blend %.2f\n", scale, blend);
 
     const std::vector<RawNumber> raw = rawNumbers();
-    std::vector<Range> ranges;
-    for (int i = 0; i < ParameterCount; ++i) ranges.push_back(rangeOf(raw[size_t(i)].kind, v[size_t(i)]));
-    if (keepSigns) {
-        // The raw numbers of a signed weight carry its sign (a plain weight's
-        // numbers are its values or factors of a non-negative rank shape);
-        // an explicit --bound below still has the last word.
-        int count, at = 0;
-        const WeightSpec* specs = weightSpecs(count);
-        for (int s = 0; s < count; ++s) {
-            const int sign = expectedSign(specs[s]);
-            for (int k = 0; k < rawNumberCount(specs[s]); ++k, ++at) {
-                Range& r = ranges[size_t(at)];
-                if (sign > 0) r.lo = std::max(0.0, r.lo);
-                if (sign < 0) r.hi = std::min(0.0, r.hi);
-                v[size_t(at)] = std::min(r.hi, std::max(r.lo, v[size_t(at)]));
-            }
-        }
-    }
+    std::vector<Range> ranges = numberRanges(v, keepSigns);
+    // A start of the wrong sign is moved to 0; an explicit --bound below
+    // still has the last word.
+    if (keepSigns)
+        for (int i = 0; i < ParameterCount; ++i)
+            v[size_t(i)] = std::min(ranges[size_t(i)].hi, std::max(ranges[size_t(i)].lo, v[size_t(i)]));
     for (const Bound& b : bounds) {
         ranges[size_t(b.index)].lo = b.lo;
         ranges[size_t(b.index)].hi = b.hi;

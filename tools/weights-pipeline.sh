@@ -2,9 +2,10 @@
 # Regenerates the weights of Parameters.txt end to end: seeded games (Tovrik
 # against itself and against Debian's engines at a fixed depth), teacher
 # labels from Debian's stockfish, the fit with tovrik-tune, and the acceptance
-# match of the fitted file against the shipped one with fastchess (SPRT).
+# match of the fitted file against the shipped one with fastchess (SPRT), and
+# the game-driven tuning of the numbers (SPSA).
 #
-#   tools/weights-pipeline.sh STEP [STEP...]      steps: deps games label fit defender match peers sts all
+#   tools/weights-pipeline.sh STEP [STEP...]      steps: deps games label fit defender match peers sts spsa all
 #
 # Every step is resumable: finished chunks are kept and skipped, so a stopped
 # step is started again with the same command. Output goes to $OUT (default
@@ -22,7 +23,11 @@
 # 200), PEER_JOBS (games at once in the peer match, JOBS), PEER_PARAMS (the
 # weights file to measure, Parameters.txt) and PEER_NAME (its folder name);
 # STS_PARAMS (the weights file of the sts step, Parameters.txt) and
-# STS_MS (its time a position, 200).
+# STS_MS (its time a position, 200); SPSA_STAGES (the stages of the spsa
+# step, "1 2"), SPSA_PARAMS (stage 1's starting file, Parameters.txt),
+# SPSA_JOBS (game pairs at once, 4), SPSA_NODES (nodes a move, 100000; 0
+# plays at SPSA_TC, 5+0.05), SPSA_STEPS1 (game pairs of stage 1, 2500) and
+# SPSA_STEPS2 (of stage 2, 20000).
 set -euo pipefail
 
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
@@ -256,6 +261,28 @@ step_sts() {
         --jobs "$JOBS" | tee "$dir/sts.txt"
 }
 
+# SPSA by game pairs (tools/spsa.py): stage 1 one factor for each group of
+# weights from SPSA_PARAMS, stage 2 every number from stage 1's best file.
+# Each stage resumes from its state file in $OUT/spsa/stageN (its seed, clock
+# and gains are those it started with; the jobs and the step count follow
+# the settings), and a finished stage returns at once.
+step_spsa() {
+    local dir=$OUT/spsa
+    mkdir -p "$dir"
+    local common=(--seed "$SEED" --jobs "${SPSA_JOBS:-4}" --nodes "${SPSA_NODES:-100000}" --tc "${SPSA_TC:-5+0.05}"
+        --engine "$BUILD/tovrik" --tune "$BUILD/tovrik-tune")
+    for stage in ${SPSA_STAGES:-1 2}; do
+        case $stage in
+            1) log "spsa stage 1: group factors, ${SPSA_STEPS1:-2500} game pairs"
+               python3 "$ROOT/tools/spsa.py" --workdir "$dir/stage1" --stage groups \
+                   --params "${SPSA_PARAMS:-$ROOT/Parameters.txt}" --steps "${SPSA_STEPS1:-2500}" "${common[@]}" ;;
+            2) log "spsa stage 2: every number, ${SPSA_STEPS2:-20000} game pairs"
+               python3 "$ROOT/tools/spsa.py" --workdir "$dir/stage2" --stage numbers \
+                   --params "$dir/stage1/best.txt" --steps "${SPSA_STEPS2:-20000}" "${common[@]}" ;;
+        esac
+    done
+}
+
 step_all() {
     step_deps
     step_games
@@ -265,5 +292,5 @@ step_all() {
     step_match
 }
 
-[ $# -gt 0 ] || { sed -n 2,16p "$0"; exit 2; }
+[ $# -gt 0 ] || { sed -n 2,17p "$0"; exit 2; }
 for s in "$@"; do "step_$s"; done

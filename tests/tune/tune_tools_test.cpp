@@ -174,6 +174,53 @@ TEST(TuneTool, RefusesStartingWeightsTheLoaderWouldClamp) {
     EXPECT_EQ(status, 2) << out;
     EXPECT_NE(out.find("the starting weights put NON_PAWN_DEFENDER_VALUE outside -5000..5000"), std::string::npos)
         << out;
+    // --clamped names the same weight, one line a file, for the game-driven tuner.
+    const std::string lines = runCommand(toolBinary("tovrik-tune") + " --clamped " +
+                                             shellQuoted(sourcePath("Parameters.txt")) + " " +
+                                             shellQuoted(dir.file("params.txt")) + " " +
+                                             shellQuoted(dir.file("missing.txt")),
+                                         status);
+    EXPECT_EQ(status, 0) << lines;
+    EXPECT_EQ(lines, "none\nNON_PAWN_DEFENDER_VALUE\nunreadable\n");
+}
+
+// --describe gives every number of the stream with the span the loader reads
+// it from, and bounds (signs kept) that hold the shipped value.
+TEST(TuneTool, DescribeGivesEveryNumberWithItsSpanAndBounds) {
+    int status;
+    const std::string path = sourcePath("Parameters.txt");
+    const std::string out = runCommand(toolBinary("tovrik-tune") + " --describe --keep-signs --params " +
+                                           shellQuoted(path),
+                                       status);
+    ASSERT_EQ(status, 0) << out;
+    const std::string text = readFile(path);
+    std::unique_ptr<NumberList> parsed(new NumberList());
+    parseParameterText(text.c_str(), *parsed);
+    const std::vector<std::string> lines = splitLines(out);
+    ASSERT_EQ(lines.size(), size_t(ParameterCount + 2)) << out;
+    EXPECT_EQ(lines.back(), "clamped none");
+    int inertCount = 0;
+    for (int i = 0; i < ParameterCount; ++i) {
+        int index = -1, start = -1, length = -1;
+        char kind = 0, label[128] = {};
+        double lo = 0, hi = 0, step = 0, value = 0;
+        int inert = -1;
+        ASSERT_EQ(std::sscanf(lines[size_t(i + 1)].c_str(), "%d %d %d %c %lf %lf %lf %lf %127s %d", &index, &start,
+                              &length, &kind, &lo, &hi, &step, &value, label, &inert),
+                  10)
+            << lines[size_t(i + 1)];
+        inertCount += inert;
+        EXPECT_EQ(index, i);
+        EXPECT_EQ(value, parsed->values[i]) << label;
+        EXPECT_EQ(std::atof(text.substr(size_t(start), size_t(length)).c_str()), value) << label;
+        EXPECT_LE(lo, value) << label;
+        EXPECT_GE(hi, value) << label;
+        if (std::string(label).find("PENALTY") != std::string::npos) {
+            EXPECT_LE(hi, 0) << label;
+        }
+    }
+    // The nine weights no term reads take one number each.
+    EXPECT_EQ(inertCount, 9);
 }
 
 // Every position of the test suites, and pawnless endings (whose pawn

@@ -1,0 +1,139 @@
+#!/usr/bin/env python3
+"""The pure parts of tools/spsa.py: the weights writer (round trip, exact
+spans, the loader's bound), the group factors, and the update rule's sign
+and bounds. TOVRIK_TUNE names the tovrik-tune binary; no game is played."""
+import importlib.util
+import os
+import random
+import sys
+import tempfile
+import unittest
+
+ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+SHIPPED = os.path.join(ROOT, "Parameters.txt")
+TUNE = os.environ.get("TOVRIK_TUNE", os.path.join(ROOT, "build", "tovrik-tune"))
+
+_spec = importlib.util.spec_from_file_location("spsa", os.path.join(ROOT, "tools", "spsa.py"))
+spsa = importlib.util.module_from_spec(_spec)
+_spec.loader.exec_module(spsa)
+
+
+def shipped():
+    return spsa.describe(TUNE, SHIPPED)
+
+
+class Writer(unittest.TestCase):
+    def test_nothing_moved_gives_the_file_back_byte_for_byte(self):
+        text, numbers = shipped()
+        with open(SHIPPED, "rb") as fh:
+            original = fh.read()
+        self.assertEqual(spsa.rewrite(text, numbers, [n["value"] for n in numbers]).encode("latin-1"), original)
+        # All factors at 1 in the group stage write every number unchanged as well.
+        state = {"stage": "groups"}
+        state.update(spsa.tuned_space("groups", numbers))
+        self.assertEqual(spsa.raw_values(state, numbers, state["theta"]), [n["value"] for n in numbers])
+
+    def test_moved_numbers_read_back_and_nothing_else_changes(self):
+        text, numbers = shipped()
+        values = [n["value"] for n in numbers]
+        rng = random.Random(5)
+        moved = set(rng.sample(range(len(numbers)), 20))
+        for i in moved:
+            values[i] = round(values[i] + rng.choice((-1, 1)) * rng.uniform(0.001, 3), 3)
+        with tempfile.TemporaryDirectory() as d:
+            path = os.path.join(d, "Parameters.txt")
+            with open(path, "wb") as fh:
+                fh.write(spsa.rewrite(text, numbers, values).encode("latin-1"))
+            text2, numbers2 = spsa.describe(TUNE, path)
+        self.assertEqual([n["value"] for n in numbers2], values)
+        self.assertEqual([n["label"] for n in numbers2], [n["label"] for n in numbers])
+        # Outside the numbers' spans the text is the same.
+        strip = lambda t, ns: "".join(t[a["start"] + a["length"]:b["start"]] for a, b in zip(ns, ns[1:]))
+        self.assertEqual(strip(text2, numbers2), strip(text, numbers))
+
+    def test_number_format(self):
+        for value, written in ((0.0, "0"), (-0.0001, "0"), (-8.0, "-8"), (1.5, "1.5"), (0.1234, "0.123"),
+                               (-30.3059, "-30.306"), (205.0, "205"), (1e-4, "0")):
+            self.assertEqual(spsa.format_number(value), written, value)
+
+    def test_a_weight_past_the_loaders_bound_keeps_its_fallback(self):
+        # The defender curve sits on the bound: scaled up, the loader would clamp it.
+        text, numbers = shipped()
+        base = [n["value"] for n in numbers]
+        values = [v * 1.2 for v in base]
+        with tempfile.TemporaryDirectory() as d:
+            path = os.path.join(d, "Parameters.txt")
+            written, kept = spsa.write_unclamped(TUNE, path, text, numbers, values, [base])
+            self.assertIsNone(spsa.clamped(TUNE, path))
+        self.assertEqual(kept, {"NON_PAWN_DEFENDER_VALUE"})
+        for i, n in enumerate(numbers):
+            expected = base[i] if n["label"].startswith("NON_PAWN_DEFENDER_VALUE") else values[i]
+            self.assertEqual(written[i], expected, n["label"])
+
+
+class Spaces(unittest.TestCase):
+    def test_groups_are_disjoint_and_leave_out_inert_numbers_and_exponents(self):
+        _, numbers = shipped()
+        space = spsa.tuned_space("groups", numbers)
+        self.assertTrue(8 <= len(space["names"]) <= 15)
+        seen = set()
+        for members in space["members"]:
+            self.assertTrue(members)
+            for i in members:
+                self.assertNotIn(i, seen, numbers[i]["label"])
+                seen.add(i)
+                self.assertFalse(numbers[i]["inert"], numbers[i]["label"])
+                self.assertNotIn(numbers[i]["kind"], "eW", numbers[i]["label"])
+
+    def test_numbers_stage_leaves_out_the_inert_weights(self):
+        _, numbers = shipped()
+        space = spsa.tuned_space("numbers", numbers)
+        inert = {spsa.weight_name(n["label"]) for n in numbers if n["inert"]}
+        self.assertEqual(len(inert), 9)
+        self.assertFalse({spsa.weight_name(n) for n in space["names"]} & inert)
+        self.assertFalse(set(spsa.WATCH) - set(space["names"]))
+        for i, c, lo, hi in zip(space["index"], space["c"], space["lo"], space["hi"]):
+            self.assertLessEqual(lo, numbers[i]["value"])
+            self.assertGreaterEqual(hi, numbers[i]["value"])
+            self.assertTrue(0 < c <= (hi - lo) / 10, numbers[i]["label"])
+
+
+class Rule(unittest.TestCase):
+    def test_update_follows_the_winning_side_within_the_bounds(self):
+        settings = {"a": 1.0, "A": 10}
+        c = [0.1, 2.0, 0.5]
+        lo, hi = [0.0, -400.0, 0.0], [2.0, 0.0, 1.0]
+        theta = [1.0, -10.0, 0.99]
+        ak, ck = spsa.gains(settings, 0, c)
+        delta = [1, -1, 1]
+        plus, minus = spsa.perturbed(theta, ck, delta, lo, hi)
+        self.assertGreater(plus[0], minus[0])
+        self.assertLess(plus[1], minus[1])
+        self.assertEqual(plus[2], 1.0)  # held at the bound
+        # The plus side won the pair: every number moves towards it.
+        up = spsa.updated(theta, ak, ck, delta, 2, lo, hi)
+        self.assertGreater(up[0], theta[0])
+        self.assertLess(up[1], theta[1])
+        self.assertLessEqual(up[2], hi[2])
+        # The minus side won: the other way, by the same amount.
+        down = spsa.updated(theta, ak, ck, delta, -2, lo, hi)
+        self.assertAlmostEqual(up[0] - theta[0], theta[0] - down[0])
+        self.assertEqual(spsa.updated(theta, ak, ck, delta, 0, lo, hi), theta)
+        # Moves are in proportion to each number's c.
+        self.assertAlmostEqual((up[1] - theta[1]) / c[1], -(up[0] - theta[0]) / c[0])
+        # Gains fall with the step.
+        ak9, ck9 = spsa.gains(settings, 999, c)
+        self.assertTrue(all(a9 < a for a9, a in zip(ak9, ak)))
+        self.assertTrue(all(c9 < c0 for c9, c0 in zip(ck9, ck)))
+
+    def test_perturbations_and_openings_follow_the_seed(self):
+        self.assertEqual(spsa.perturbation(3, 17, 50), spsa.perturbation(3, 17, 50))
+        self.assertNotEqual(spsa.perturbation(3, 17, 50), spsa.perturbation(3, 18, 50))
+        self.assertNotEqual(spsa.perturbation(3, 17, 50), spsa.perturbation(4, 17, 50))
+        # Each round of the openings plays every one once.
+        for cycle in range(3):
+            self.assertEqual(sorted(spsa.opening_of(3, 59 * cycle + i, 59) for i in range(59)), list(range(59)))
+
+
+if __name__ == "__main__":
+    unittest.main(verbosity=1)

@@ -1,0 +1,566 @@
+#!/usr/bin/env python3
+"""Game-driven tuning of the weights file by SPSA (simultaneous perturbation
+stochastic approximation).
+
+Each step perturbs every tuned number at once by +-c_k (the signs drawn at
+random), writes the two weights files into two engine folders, plays one
+game pair between them with fastchess (one opening, colours reversed) and
+moves every number by a_k * (score difference) / (2 c_k * sign). Gains:
+a_k = a * c^2 / (A + k + 1)^0.602 per number (so that numbers of any scale
+move alike relative to their c) and c_k = c / (k + 1)^0.101.
+
+Two stages:
+  groups   one scale factor per group of weights (GROUPS below) and a global
+           one over all of them; a factor multiplies every number of its group
+  numbers  every raw number of the file that some term reads
+
+The bounds, kinds, first steps and the text spans of the numbers come from
+tovrik-tune --describe (the loader's rules and the --keep-signs signs). A
+weight that a perturbation or an update would push past the loader's bound
+(tovrik-tune --clamped; the defender curve sits on it) keeps its numbers as
+they were. Many pairs run at once (--jobs), each with its own perturbation,
+and updates are applied as results come in.
+
+Everything lives in --workdir: state.json (the numbers, the next step, the
+steps in flight, the seed: step k's perturbation and opening follow from the
+seed and k alone, so a resumed run plays the same steps), spsa.log (progress),
+steps.log (one line a finished step), best.txt (the current numbers as a
+weights file, every --best-every steps) and snapshots/ (--summary tabulates
+them). Started again with the same --workdir it resumes; --jobs, --steps,
+--best-every and --log-every may change on resume, the rest is taken from
+the state.
+
+  tools/spsa.py --workdir weights-work/spsa/stage1 --stage groups --jobs 4
+  tools/spsa.py --workdir weights-work/spsa/stage2 --stage numbers \\
+      --params weights-work/spsa/stage1/best.txt
+"""
+import argparse
+import glob
+import json
+import os
+import queue
+import random
+import re
+import shutil
+import signal
+import subprocess
+import sys
+import threading
+import time
+
+ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+FASTCHESS = "/root/.cache/fastchess/fastchess/fastchess"
+
+# Stage 1: each group lists the numbers its factor multiplies, by weight name
+# (all its numbers but exponents) or by "NAME.k" (one number of a curve: its
+# multiplier and offset, never its exponent or centre). Every number listed
+# scales the group's contribution in proportion; material is fixed in the
+# program and not in the file.
+GROUPS = [
+    ("pst", ["PawnOpening", "PawnEndgame", "KnightOpening", "KnightEndgame", "BishopOpening",
+             "BishopEndgame", "RookOpening", "QueenOpening", "QueenEndgame", "KingOpening",
+             "KingEndgame"]),
+    ("mobility", ["OP_KNIGHT_MOB_1.0", "EG_KNIGHT_MOB_1.0", "OP_BISHOP_MOB_1.0", "EG_BISHOP_MOB_1.0",
+                  "OP_ROOK_MOB_1.0", "EG_ROOK_MOB_1.0", "OP_QUEEN_MOB_1.0"]),
+    # The attack curve times the attackers' weights: scaling the curve scales
+    # the attack; the queen's nearness to the enemy king goes with it.
+    ("king_attack", ["PIECE_ATT_WEIGHT.0", "PIECE_ATT_WEIGHT.2", "BISHOP_ATT_WEAK_SQUARES",
+                     "OP_QUEEN_MOB_2.0", "EG_QUEEN_MOB_2.0"]),
+    # Shelter and storm tables follow their central lists (the side lists are
+    # shares of them); the good-shelter bound scales along so that a shelter
+    # keeps its place between good and bad.
+    ("shelter_storm", ["CENTRAL_SHELTER", "CENTRAL_STORM", "STORM_CHAIN", "STORM_SHELTER_PENALTY_2",
+                       "MAX_SHELTER_VALUE"]),
+    ("pawn_structure", ["EG_DOUBLED_PAWN_PENALTY", "EG_ISOLATED_PAWN_PENALTY",
+                        "EG_ISOLATED_DOUBLED_PAWN_PENALTY", "OP_ISOLATED_PAWN_PENALTY",
+                        "EG_WEAK_ISOLATED_PAWN_PENALTY", "OP_WEAK_ISOLATED_PAWN_PENALTY",
+                        "EG_UNPROTECTED_PAWN_PENALTY"]),
+    ("passed_pawns", ["OP_PASSED_PAWN", "EG_PASSED_PAWN", "EG_UNSTOPPABLE_PASSED_PAWN",
+                      "EG_PASSED_PAWN_WO_OUR_BLOCKER", "EG_PASSED_PAWN_WO_OPP_BLOCKER",
+                      "EG_PASSED_PAWN_WO_MOB_BLOCKER", "OP_PASSED_CHAIN", "EG_PASSED_CHAIN",
+                      "EG_PASSED_PAWN_DEFENDER", "EG_PASSED_PAWN_ATTACKER", "OP_DEFENDED_PASSED_PAWN",
+                      "EG_DEFENDED_PASSED_PAWN", "OP_CANDIDATE_PASSED_PAWN", "EG_CANDIDATE_PASSED_PAWN"]),
+    ("rooks_queens", ["OP_ROOK_ON_7TH", "EG_ROOK_ON_7TH", "OP_QUEEN_ON_7TH", "EG_QUEEN_ON_7TH",
+                      "OP_ROOK_HALF_OPEN_FILE", "EG_ROOK_HALF_OPEN_FILE", "OP_ROOK_OPEN_FILE",
+                      "EG_ROOK_OPEN_FILE", "OP_ROOK_FILE_ATT_KING_1", "OP_ROOK_FILE_ATT_KING_2",
+                      "OP_PAWNS_BEHIND_ROOK_PENALTY", "ROOK_ON_8TH", "QUEEN_ON_8TH", "CONNECTED_ROOKS"]),
+    ("minor_patterns", ["KnightOutpostOpening", "TRAPPED_PENALTY_1", "TRAPPED_PENALTY_2", "BLOCKED_PENALTY"]),
+    # The endgame terms of the king: its defenders' curve and the pawns that
+    # walked into its zone.
+    ("endgame_king", ["NON_PAWN_DEFENDER_VALUE.0", "NON_PAWN_DEFENDER_VALUE.2", "EG_KING_ZONE_PENALTY"]),
+]
+GLOBAL = "global"
+# The numbers a stage-2 progress line shows unless --watch names others: one
+# or two of each kind of term.
+WATCH = ["PIECE_ATT_WEIGHT.0", "KNIGHT_ATT_WEIGHT_BS", "CENTRAL_SHELTER.0", "MAX_SHELTER_VALUE",
+         "EG_UNSTOPPABLE_PASSED_PAWN", "EG_PASSED_PAWN_WO_OUR_BLOCKER", "OP_ROOK_MOB_1.0", "EG_ROOK_MOB_1.0",
+         "PawnOpening.0", "KingOpening.0", "OP_ROOK_OPEN_FILE", "EG_DOUBLED_PAWN_PENALTY"]
+FACTOR_C, FACTOR_LO, FACTOR_HI = 0.15, 0.25, 2.5
+# Kinds of raw number that never move: exponents stay out of the factors,
+# and a whole exponent ("W") out of everything.
+EXPONENT_KINDS = "eW"
+
+
+# ---------------------------------------------------------------- weights file
+
+def describe(tune, params):
+    """The text of a weights file and its numbers as tovrik-tune describes
+    them (with the sign bounds): dicts of start, length, kind, lo, hi, step,
+    value, label and inert (no term reads the number: never tuned)."""
+    out = subprocess.run([tune, "--describe", "--keep-signs", "--params", params],
+                         capture_output=True, text=True, check=True).stdout
+    numbers = []
+    for line in out.splitlines():
+        if line.startswith("#") or line.startswith("clamped"):
+            continue
+        f = line.split()
+        numbers.append({"start": int(f[1]), "length": int(f[2]), "kind": f[3], "lo": float(f[4]),
+                        "hi": float(f[5]), "step": float(f[6]), "value": float(f[7]), "label": f[8],
+                        # A run's own copy of an older tovrik-tune gives no inert column.
+                        "inert": len(f) > 9 and f[9] == "1"})
+    with open(params, "rb") as fh:
+        text = fh.read().decode("latin-1")
+    return text, numbers
+
+
+def format_number(x):
+    """A number as the tuner writes it: three decimals at most, no trailing
+    zeros, no negative zero."""
+    s = "%.3f" % x
+    s = s.rstrip("0").rstrip(".")
+    return "0" if s in ("-0", "") else s
+
+
+def rewrite(text, numbers, values):
+    """The text with every number that moved written anew at its span; an
+    unmoved number keeps its original spelling (so nothing moved gives the
+    text back byte for byte)."""
+    out, at = [], 0
+    for n, v in zip(numbers, values):
+        if v == n["value"]:
+            continue
+        out.append(text[at:n["start"]])
+        out.append(format_number(v))
+        at = n["start"] + n["length"]
+    out.append(text[at:])
+    return "".join(out)
+
+
+def weight_name(label):
+    return label.split(".")[0]
+
+
+# ---------------------------------------------------------------- the tuned vector
+
+def tuned_space(stage, numbers):
+    """The tuned vector of a stage: names, start, c, lo, hi, and for groups
+    the members (raw indices) of each factor."""
+    if stage == "numbers":
+        names, start, c, lo, hi = [], [], [], [], []
+        index = []
+        for i, n in enumerate(numbers):
+            if n["inert"] or n["kind"] == "W" or n["step"] <= 0:
+                continue
+            width = n["hi"] - n["lo"]
+            names.append(n["label"])
+            index.append(i)
+            start.append(n["value"])
+            c.append(min(width / 10, max(2 * n["step"], 0.1 * abs(n["value"]))))
+            lo.append(n["lo"])
+            hi.append(n["hi"])
+        return {"names": names, "theta": start, "c": c, "lo": lo, "hi": hi, "index": index}
+    members = []
+    for group, selectors in GROUPS:
+        chosen = []
+        for i, n in enumerate(numbers):
+            label = n["label"]
+            if n["inert"] or n["kind"] in EXPONENT_KINDS:
+                continue
+            if label in selectors or weight_name(label) in selectors:
+                chosen.append(i)
+        if not chosen:
+            raise ValueError("group %s matches no number" % group)
+        members.append(chosen)
+    names = [g for g, _ in GROUPS] + [GLOBAL]
+    k = len(names)
+    return {"names": names, "theta": [1.0] * k, "c": [FACTOR_C] * k, "lo": [FACTOR_LO] * k,
+            "hi": [FACTOR_HI] * k, "members": members}
+
+
+def raw_values(state, numbers, theta):
+    """The raw numbers of the weights file for tuned vector theta, each kept
+    within its bounds."""
+    values = [n["value"] for n in numbers]
+    if state["stage"] == "numbers":
+        for i, v in zip(state["index"], theta):
+            values[i] = v
+    else:
+        scale = theta[-1]
+        for members, factor in zip(state["members"], theta[:-1]):
+            for i in members:
+                values[i] = numbers[i]["value"] * factor * scale
+    return [min(n["hi"], max(n["lo"], round(v, 3) if v != n["value"] else v)) for n, v in zip(numbers, values)]
+
+
+# ---------------------------------------------------------------- the SPSA rule
+
+def gains(settings, k, c):
+    """a_k (per number) and c_k (per number) of step k."""
+    ck = [ci / (k + 1) ** 0.101 for ci in c]
+    ak = [settings["a"] * ci * ci / (settings["A"] + k + 1) ** 0.602 for ci in c]
+    return ak, ck
+
+
+def perturbation(seed, k, size):
+    """The signs of step k: +1 or -1 for each number, from the seed and k."""
+    rng = random.Random("%d:%d" % (seed, k))
+    return [1 if rng.random() < 0.5 else -1 for _ in range(size)]
+
+
+def opening_of(seed, k, count):
+    """The opening (0-based line) of step k: the openings in a seeded random
+    order, a new order each time round."""
+    order = list(range(count))
+    random.Random("%d:openings:%d" % (seed, k // count)).shuffle(order)
+    return order[k % count]
+
+
+def perturbed(theta, ck, delta, lo, hi):
+    """The plus and the minus side of a step, each within the bounds."""
+    plus = [min(h, max(l, t + c * d)) for t, c, d, l, h in zip(theta, ck, delta, lo, hi)]
+    minus = [min(h, max(l, t - c * d)) for t, c, d, l, h in zip(theta, ck, delta, lo, hi)]
+    return plus, minus
+
+
+def updated(theta, ak, ck, delta, diff, lo, hi):
+    """theta moved by a_k * diff / (2 c_k * sign), within the bounds; diff is
+    the plus side's points minus the minus side's."""
+    return [min(h, max(l, t + a * diff / (2 * c * d))) for t, a, c, d, l, h in zip(theta, ak, ck, delta, lo, hi)]
+
+
+# ---------------------------------------------------------------- games
+
+# The match runners playing now, stopped with the tuner (their steps are
+# played again on resume).
+CHILDREN = set()
+CHILDREN_LOCK = threading.Lock()
+
+
+def stop_children(signum, frame):
+    with CHILDREN_LOCK:
+        for proc in CHILDREN:
+            proc.kill()
+    sys.exit(128 + signum)
+
+
+RESULT_RE = re.compile(r"Games: (\d+), Wins: (\d+), Losses: (\d+), Draws: (\d+)")
+
+
+def play_pair(settings, engine, slot, opening):
+    """One game pair between slot/plus and slot/minus from the opening (0-based
+    line), colours reversed; returns (wins, draws, losses) of plus."""
+    limit = ["tc=inf", "nodes=%d" % settings["nodes"]] if settings["nodes"] else ["tc=" + settings["tc"]]
+    argv = [settings["fastchess"],
+            "-engine", "cmd=" + engine, "name=plus", "dir=" + os.path.join(slot, "plus"),
+            "-engine", "cmd=" + engine, "name=minus", "dir=" + os.path.join(slot, "minus"),
+            "-each"] + limit + ["option.Hash=16",
+            "-openings", "file=" + settings["openings"], "format=epd", "order=sequential",
+            "start=%d" % (opening + 1),
+            "-rounds", "1", "-repeat", "-concurrency", "1", "-ratinginterval", "0"]
+    # fastchess keeps a config.json in its working directory.
+    proc = subprocess.Popen(argv, cwd=slot, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
+    with CHILDREN_LOCK:
+        CHILDREN.add(proc)
+    try:
+        out = proc.communicate(timeout=1800)[0]
+    except subprocess.TimeoutExpired:
+        proc.kill()
+        proc.communicate()
+        raise RuntimeError("the pair took more than 30 min")
+    finally:
+        with CHILDREN_LOCK:
+            CHILDREN.discard(proc)
+    found = RESULT_RE.findall(out)
+    if not found or int(found[-1][0]) != 2:
+        raise RuntimeError("no result of the pair: " + out[-400:])
+    _, w, l, d = (int(x) for x in found[-1])
+    return w, d, l
+
+
+def clamped(tune, path):
+    """The first weight of a weights file that the loader would clamp, or None."""
+    out = subprocess.run([tune, "--clamped", path], capture_output=True, text=True, check=True).stdout.strip()
+    return None if out == "none" else out
+
+
+def write_unclamped(tune, path, text, numbers, values, fallbacks):
+    """Writes the weights file of values to path. A weight the loader would
+    clamp there (a curve already at its bound that a step pushes past it)
+    takes its numbers from the first of the fallback vectors that it has not
+    tried yet; returns the values written and the names of those weights."""
+    values = list(values)
+    tried = {}
+    while True:
+        with open(path, "wb") as fh:
+            fh.write(rewrite(text, numbers, values).encode("latin-1"))
+        name = clamped(tune, path)
+        if name is None:
+            return values, set(tried)
+        level = tried.get(name, 0)
+        if level >= len(fallbacks):
+            raise RuntimeError("the loader clamps %s in every fallback" % name)
+        for i, n in enumerate(numbers):
+            if weight_name(n["label"]) == name:
+                values[i] = fallbacks[level][i]
+        tried[name] = level + 1
+
+
+# ---------------------------------------------------------------- the run
+
+def save_json(path, data):
+    tmp = path + ".tmp"
+    with open(tmp, "w") as fh:
+        json.dump(data, fh, indent=1)
+    os.replace(tmp, path)
+
+
+def new_state(args, workdir):
+    params = os.path.abspath(args.params)
+    os.makedirs(os.path.join(workdir, "bin"), exist_ok=True)
+    # Copies, so that a rebuild or a new shipped file during the run changes nothing.
+    engine = os.path.join(workdir, "bin", "tovrik")
+    tune = os.path.join(workdir, "bin", "tovrik-tune")
+    shutil.copy2(args.engine, engine)
+    shutil.copy2(args.tune, tune)
+    shutil.copy2(params, os.path.join(workdir, "start.txt"))
+    _, numbers = describe(tune, os.path.join(workdir, "start.txt"))
+    space = tuned_space(args.stage, numbers)
+    steps = args.steps or (2500 if args.stage == "groups" else 20000)
+    settings = {"a": args.a, "A": args.A if args.A is not None else 0.1 * steps, "nodes": args.nodes,
+                "tc": args.tc, "fastchess": args.fastchess, "openings": os.path.abspath(args.openings)}
+    state = {"stage": args.stage, "seed": args.seed, "settings": settings, "steps": steps,
+             "jobs": args.jobs, "best_every": args.best_every, "log_every": args.log_every,
+             "watch": args.watch.split(",") if args.watch else WATCH if args.stage == "numbers" else space["names"],
+             "next_step": 0, "in_flight": [], "done": 0, "games": 0, "wdl": [0, 0, 0],
+             "elapsed": 0.0}
+    state.update(space)
+    state["start_theta"] = list(state["theta"])
+    return state
+
+
+def log(path, line):
+    stamp = time.strftime("%Y-%m-%d %H:%M:%S", time.gmtime())
+    with open(path, "a") as fh:
+        fh.write("[%s] %s\n" % (stamp, line))
+    print("[%s] %s" % (stamp, line), flush=True)
+
+
+def run(args):
+    signal.signal(signal.SIGTERM, stop_children)
+    signal.signal(signal.SIGINT, stop_children)
+    workdir = os.path.abspath(args.workdir)
+    os.makedirs(workdir, exist_ok=True)
+    state_path = os.path.join(workdir, "state.json")
+    log_path = os.path.join(workdir, "spsa.log")
+    if os.path.exists(state_path):
+        with open(state_path) as fh:
+            state = json.load(fh)
+        for key in ("jobs", "steps", "best_every", "log_every"):
+            if getattr(args, key) is not None:
+                state[key] = getattr(args, key)
+        kept = {"stage": state["stage"], "seed": state["seed"], "nodes": state["settings"]["nodes"],
+                "a": state["settings"]["a"]}
+        for key, value in kept.items():
+            if getattr(args, key) != value:
+                print("--%s %s: the resumed run keeps %s" % (key, getattr(args, key), value), file=sys.stderr)
+        log(log_path, "resumed at step %d (%d done, %d in flight again), %d jobs"
+            % (state["next_step"], state["done"], len(state["in_flight"]), state["jobs"]))
+    else:
+        for key, default in (("jobs", 4), ("best_every", 50), ("log_every", 10)):
+            if getattr(args, key) is None:
+                setattr(args, key, default)
+        state = new_state(args, workdir)
+        save_json(state_path, state)
+        log(log_path, "new %s run: %d numbers, seed %d, %s, %d steps, a %g A %g"
+            % (state["stage"], len(state["theta"]), state["seed"],
+               "%d nodes a move" % state["settings"]["nodes"] if state["settings"]["nodes"]
+               else "tc " + state["settings"]["tc"], state["steps"], state["settings"]["a"],
+               state["settings"]["A"]))
+    engine = os.path.join(workdir, "bin", "tovrik")
+    tune = os.path.join(workdir, "bin", "tovrik-tune")
+    text, numbers = describe(tune, os.path.join(workdir, "start.txt"))
+    base = [n["value"] for n in numbers]
+    with open(state["settings"]["openings"]) as fh:
+        opening_count = sum(1 for line in fh if line.strip())
+    settings = state["settings"]
+    results = queue.Queue()
+    slots = queue.Queue()
+    for j in range(state["jobs"]):
+        slot = os.path.join(workdir, "games", "slot-%d" % j)
+        for side in ("plus", "minus"):
+            os.makedirs(os.path.join(slot, side), exist_ok=True)
+        slots.put(slot)
+
+    def play(k, theta):
+        """Plays step k from theta; puts (k, delta, wdl or None, error) on results."""
+        slot = slots.get()
+        delta = perturbation(state["seed"], k, len(theta))
+        try:
+            _, ck = gains(settings, k, state["c"])
+            fallbacks = [raw_values(state, numbers, theta), base]
+            for side, t in zip(("plus", "minus"), perturbed(theta, ck, delta, state["lo"], state["hi"])):
+                write_unclamped(tune, os.path.join(slot, side, "Parameters.txt"), text, numbers,
+                                raw_values(state, numbers, t), fallbacks)
+            wdl = play_pair(settings, engine, slot, opening_of(state["seed"], k, opening_count))
+            results.put((k, delta, wdl, None))
+        except Exception as error:  # reported, and the step is played again
+            results.put((k, delta, None, str(error)))
+        finally:
+            slots.put(slot)
+
+    t0 = time.time()
+    elapsed0 = state["elapsed"]
+    games0 = state["games"]
+    # Steps that were in flight when the run stopped are played first.
+    todo = list(state["in_flight"])
+    running = 0
+    failures = 0
+
+    def launch():
+        nonlocal running
+        while running < state["jobs"]:
+            if todo:
+                k = todo.pop(0)
+            elif state["next_step"] < state["steps"]:
+                k = state["next_step"]
+                state["next_step"] += 1
+            else:
+                return
+            if k not in state["in_flight"]:
+                state["in_flight"].append(k)
+            threading.Thread(target=play, args=(k, list(state["theta"])), daemon=True).start()
+            running += 1
+
+    launch()
+    save_json(state_path, state)
+    steps_log = os.path.join(workdir, "steps.log")
+    while running:
+        k, delta, wdl, error = results.get()
+        running -= 1
+        if wdl is None:
+            failures += 1
+            log(log_path, "step %d failed, played again: %s" % (k, error))
+            if failures >= 10:
+                log(log_path, "ten failed pairs in a row: stopping (resume with the same command)")
+                state["elapsed"] = elapsed0 + time.time() - t0
+                save_json(state_path, state)
+                return 1
+            todo.append(k)
+            launch()
+            save_json(state_path, state)
+            continue
+        failures = 0
+        w, d, l = wdl
+        ak, ck = gains(settings, k, state["c"])
+        # The gradient estimate of step k applied to the numbers as they are now.
+        new = updated(state["theta"], ak, ck, delta, w - l, state["lo"], state["hi"])
+        if state["stage"] == "numbers" and w != l:
+            # A weight that the move would push past the loader's bound keeps its numbers.
+            _, kept = write_unclamped(tune, os.path.join(workdir, "candidate.txt"), text, numbers,
+                                      raw_values(state, numbers, new), [raw_values(state, numbers, state["theta"])])
+            new = [old if weight_name(name) in kept else v
+                   for name, old, v in zip(state["names"], state["theta"], new)]
+        state["theta"] = new
+        state["in_flight"].remove(k)
+        state["done"] += 1
+        state["games"] += 2
+        state["wdl"] = [state["wdl"][0] + w, state["wdl"][1] + d, state["wdl"][2] + l]
+        with open(steps_log, "a") as fh:
+            fh.write("%d %d %d %d\n" % (k, w, d, l))
+        if state["done"] % state["log_every"] == 0:
+            minutes = (time.time() - t0) / 60
+            rate = (state["games"] - games0) / minutes if minutes > 0 else 0
+            watched = " ".join("%s=%.4g" % (n, v) for n, v in zip(state["names"], state["theta"])
+                               if n in state["watch"])
+            log(log_path, "step %d done %d games %d (%.1f games/min) %s"
+                % (k, state["done"], state["games"], rate, watched))
+        if state["done"] % state["best_every"] == 0:
+            write_best(tune, workdir, state, text, numbers)
+        state["elapsed"] = elapsed0 + time.time() - t0
+        launch()
+        save_json(state_path, state)
+    write_best(tune, workdir, state, text, numbers)
+    log(log_path, "finished: %d steps, %d games" % (state["done"], state["games"]))
+    return 0
+
+
+def write_best(tune, workdir, state, text, numbers):
+    """The current numbers as a weights file, and a snapshot of the state."""
+    tmp = os.path.join(workdir, "best.txt.tmp")
+    write_unclamped(tune, tmp, text, numbers, raw_values(state, numbers, state["theta"]),
+                    [[n["value"] for n in numbers]])
+    os.replace(tmp, os.path.join(workdir, "best.txt"))
+    snapshots = os.path.join(workdir, "snapshots")
+    os.makedirs(snapshots, exist_ok=True)
+    save_json(os.path.join(snapshots, "state-%06d.json" % state["done"]), state)
+
+
+def summary(workdir, every=100):
+    """The tuned numbers every `every` finished steps (from the snapshots)
+    and now, as a Markdown table, with the games and their rate."""
+    rows = []
+    for path in sorted(glob.glob(os.path.join(workdir, "snapshots", "state-*.json"))):
+        with open(path) as fh:
+            snap = json.load(fh)
+        if snap["done"] % every == 0:
+            rows.append(snap)
+    with open(os.path.join(workdir, "state.json")) as fh:
+        state = json.load(fh)
+    if not rows or rows[-1]["done"] != state["done"]:
+        rows.append(state)
+    names = [n for n in state["names"] if n in state["watch"]]
+    shown = [state["names"].index(n) for n in names]
+    lines = ["| pairs | games | " + " | ".join(names) + " |", "|---" * (len(names) + 2) + "|",
+             "| 0 | 0 | " + " | ".join("%.4g" % state["start_theta"][i] for i in shown) + " |"]
+    for r in rows:
+        lines.append("| %d | %d | " % (r["done"], r["games"]) + " | ".join("%.4g" % r["theta"][i] for i in shown) + " |")
+    minutes = state["elapsed"] / 60
+    lines.append("")
+    lines.append("%s stage, seed %d, %s; %d games in %.0f min of running (%.1f games a minute); the plus "
+                 "side's W/D/L %d/%d/%d" % (state["stage"], state["seed"],
+                                            "%d nodes a move" % state["settings"]["nodes"] if state["settings"]["nodes"]
+                                            else "tc " + state["settings"]["tc"],
+                                            state["games"], minutes, state["games"] / minutes if minutes else 0,
+                                            *state["wdl"]))
+    return "\n".join(lines)
+
+
+def main(argv=None):
+    p = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+    p.add_argument("--workdir", required=True)
+    p.add_argument("--stage", choices=("groups", "numbers"), default="groups")
+    p.add_argument("--params", default=os.path.join(ROOT, "Parameters.txt"))
+    p.add_argument("--engine", default=os.path.join(ROOT, "build", "tovrik"))
+    p.add_argument("--tune", default=os.path.join(ROOT, "build", "tovrik-tune"))
+    p.add_argument("--fastchess", default=shutil.which("fastchess") or FASTCHESS)
+    p.add_argument("--openings", default=os.path.join(ROOT, "data", "openings.epd"))
+    p.add_argument("--seed", type=int, default=1)
+    p.add_argument("--nodes", type=int, default=100000, help="nodes a move; 0 plays at --tc")
+    p.add_argument("--tc", default="5+0.05")
+    p.add_argument("--steps", type=int, help="game pairs in all (2500 groups, 20000 numbers)")
+    p.add_argument("--a", type=float, default=1.4, help="gain a (times c^2 per number)")
+    p.add_argument("--A", type=float, help="gain offset A (a tenth of the steps)")
+    p.add_argument("--jobs", type=int, help="game pairs at once (4)")
+    p.add_argument("--best-every", type=int, help="steps between best files and snapshots (50)")
+    p.add_argument("--log-every", type=int, help="steps between progress lines (10)")
+    p.add_argument("--watch", help="names to show in the progress lines (comma-separated)")
+    p.add_argument("--summary", action="store_true", help="print the run's progress table and stop")
+    args = p.parse_args(argv)
+    if args.summary:
+        print(summary(os.path.abspath(args.workdir)))
+        return 0
+    return run(args)
+
+
+if __name__ == "__main__":
+    sys.exit(main())
