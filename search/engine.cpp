@@ -33,6 +33,7 @@ Engine* createEngine() {
     Engine* engine = new Engine();
     SearchShared& shared = engine->shared;
     shared.settings = DefaultSettings;
+    seedStrength(shared.strength);
     shared.tt.resize(shared.settings.hashMegabytes);
     engine->worker = createWorker(shared);
     EvalTables* tables = new EvalTables();

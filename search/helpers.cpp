@@ -161,7 +161,7 @@ uint64_t searchedNodes(const SearchWorker& worker) {
 
 void adoptHelperReply(SearchWorker& main) {
     const HelperPool* pool = main.shared->helpers;
-    if (!pool || main.shared->settings.multiPv != 1) return;
+    if (!pool || main.shared->limits.rootLines != 1) return;
     const SearchWorker* best = &main;
     for (int i = 0; i < pool->count; ++i) {
         const SearchWorker* helper = pool->slots[i].worker;

@@ -11,6 +11,7 @@
 #include "search/helpers.h"
 #include "search/report.h"
 #include "search/search.h"
+#include "search/strength.h"
 #include "search/timeman.h"
 
 namespace {
@@ -58,7 +59,7 @@ bool runIteration(SearchWorker& worker, MoveList& rootMoves) {
         worker.zeroWindow = 0;
         worker.researching = 0;
         int v;
-        if (d <= 1 || int64_t(j) < shared.settings.multiPv) {
+        if (d <= 1 || int64_t(j) < shared.limits.rootLines) {
             v = -search(worker, -ScoreInfinite, ScoreInfinite, depth, 1, true);
             rootMoves.scores[j] = d * IterationKeyStep + v;
             threshold = -ScoreInfinite;
@@ -74,7 +75,9 @@ bool runIteration(SearchWorker& worker, MoveList& rootMoves) {
             }
         }
         unmakeMove(pos, m, undo);
-        if (recordRootResult(worker, v, m)) printMultiPv(worker);
+        // A limited strength keeps more lines than it shows: a change below them prints nothing.
+        const int shownFloor = table.scores[shared.settings.multiPv - 1];
+        if (recordRootResult(worker, v, m) && v > shownFloor) printMultiPv(worker);
         if (v > threshold) threshold = v;
         if (d > 3) pollInput(worker);
         if (stopRequested(shared)) return false;
@@ -111,7 +114,9 @@ void deepen(SearchWorker& worker, MoveList& rootMoves, int last) {
         worker.completedLine[0] = root.pvLength > 0 ? root.pv[0] : MoveNone;
         worker.completedLine[1] = root.pvLength > 1 ? root.pv[1] : MoveNone;
         // Only the main thread decides when the search ends.
-        if (worker.index == 0 && endOfIterationStop(worker)) break;
+        if (worker.index != 0) continue;
+        const bool capped = strengthIterationDone(worker);
+        if (endOfIterationStop(worker) || capped) break;
     }
 }
 
@@ -169,6 +174,8 @@ void rootSearch(SearchWorker& worker, const Position& rootPosition, const GoPara
     int last = l.depthLimit;
     if (last > MaxIterations) last = MaxIterations;
     if (last < 1) last = 1;
+    l.rootLines = shared.settings.multiPv;
+    beginStrengthSearch(shared, last);
     if (rootMoves.count == 0) return;
 
     startHelpers(shared, pos, rootMoves, last);

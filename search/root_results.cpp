@@ -11,7 +11,7 @@
 bool recordRootResult(SearchWorker& worker, int score, Move m) {
     const SearchShared& shared = *worker.shared;
     MultiPvTable& t = worker.multiPvTable;
-    const int k = shared.settings.multiPv - 1;
+    const int k = shared.limits.rootLines - 1;
     assert(k >= 0 && k < MaxMultiPv);  // the option's range
     if (score <= t.scores[k]) return false;
     if (stopRequested(shared) && worker.rootMoveCount > 1) return false;

@@ -10,6 +10,7 @@
 
 #include "eval/tables.h"
 #include "platform/platform.h"
+#include "search/strength.h"
 #include "search/tt.h"
 
 // Which rules end the search: the clock plan (timed) or only the fixed
@@ -28,6 +29,9 @@ struct SearchLimits {
     int32_t pollInterval;
     int32_t mode;  // SearchMode
     uint32_t searchStartTick;
+    // Root moves searched with full windows and kept in the result table:
+    // MultiPV, or more for the choice of a limited strength.
+    int32_t rootLines;
 };
 
 // Search tuning constants; none is a UCI option.
@@ -67,6 +71,8 @@ struct SearchSettings {
     int32_t moveOverhead = 100;  // milliseconds a reply costs beyond the search, 0 to 5000
     int32_t threads = 1;  // searching threads: the main one and threads - 1 helpers
     uint8_t chess960 = 0;  // UCI_Chess960: how "position" reads castling fields and moves
+    uint8_t limitStrength = 0;  // play at the level of uciElo
+    int32_t uciElo = 1500;      // MinStrengthElo to MaxStrengthElo
     SearchTuning tuning;
 };
 
@@ -87,6 +93,7 @@ struct SearchShared {
     // None until a second thread is asked for.
     HelperPool* helpers = nullptr;
     uint32_t (*tickSource)() = nullptr;  // the search's clock; null: the platform's (tests drive their own)
+    StrengthState strength;  // the main thread's alone
 };
 
 // The millisecond clock of the search: every reading of the time plan and

@@ -9,7 +9,10 @@ import re
 import sys
 from collections import defaultdict
 
-COMMENT = re.compile(r"\{[+-]?(?:M?[0-9.]+)/(\d+) ([0-9.]+)s")
+# Every move has a comment; one without a score (a reply before any info
+# line, "{/0 0.001s}") still passes the turn, but counts for neither average.
+COMMENT = re.compile(r"\{([^}]*)\}")
+SCORED = re.compile(r"[+-]?(?:M?[0-9.]+)/(\d+) ([0-9.]+)s")
 
 
 def main():
@@ -29,8 +32,9 @@ def main():
         side = 0 if not start or start.group(1) == "w" else 1
         number = int(start.group(2)) if start else 1
         body = game[game.find("\n\n"):]
-        for found in COMMENT.finditer(body):
-            if 6 <= number <= 40:
+        for comment in COMMENT.finditer(body):
+            found = SCORED.match(comment.group(1))
+            if found and 6 <= number <= 40:
                 name = names["White" if side == 0 else "Black"]
                 depth[name] += int(found.group(1))
                 seconds[name] += float(found.group(2))

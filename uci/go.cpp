@@ -9,6 +9,7 @@
 #include "board/movegen.h"
 #include "search/helpers.h"
 #include "search/search.h"
+#include "search/strength.h"
 #include "uci/commands.h"
 #include "uci/decimal.h"
 #include "uci/protocol.h"
@@ -97,5 +98,6 @@ void handleGo(const char* text, Protocol& protocol, const Position& pos, Engine&
     // after it (a new position, a new table) run.
     finishHelpers(engine.shared);
     adoptHelperReply(*engine.worker);
+    playAtStrength(*engine.worker);
     if (!protocol.quitting) printReply(*engine.worker);
 }

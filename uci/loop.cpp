@@ -85,6 +85,7 @@ void runCommand(char* line, Protocol& protocol, Position& pos, Engine& engine) {
         // nothing is running
     } else if (startsWith(line, "ucinewgame")) {
         engine.shared.tt.clear();
+        newStrengthGame(engine.shared.strength);
     } else if (startsWith(line, "uci")) {
         handleUci(protocol, engine);
     } else if (startsWith(line, "setoption name")) {

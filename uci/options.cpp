@@ -50,6 +50,12 @@ void applyMoveOverhead(Engine& engine, const OptionValue& value) {
     engine.shared.settings.moveOverhead = value.number;
 }
 
+void applyLimitStrength(Engine& engine, const OptionValue& value) {
+    engine.shared.settings.limitStrength = uint8_t(value.number);
+}
+
+void applyElo(Engine& engine, const OptionValue& value) { engine.shared.settings.uciElo = value.number; }
+
 constexpr UciOption spin(const char* name, int32_t defaultValue, int32_t minimum, int32_t maximum,
                          ApplyOption apply) {
     return {name, OptionSpin, defaultValue, minimum, maximum, {}, "", 1, apply};
@@ -108,6 +114,8 @@ const UciOption UciOptions[] = {
     check("UCI_Chess960", DefaultSettings.chess960 != 0, applyChess960),
     check("UCI_ShowCurrLine", false, nullptr),
     text("UCI_EngineAbout", "Tovrik by Tarvish Lemuan", nullptr),
+    check("UCI_LimitStrength", false, applyLimitStrength),
+    spin("UCI_Elo", DefaultSettings.uciElo, MinStrengthElo, MaxStrengthElo, applyElo),
 };
 const int UciOptionCount = int(sizeof UciOptions / sizeof UciOptions[0]);
 

@@ -17,4 +17,6 @@ inline const std::string AnnouncedOptions =
     "option name Move Overhead type spin default 100 min 0 max 5000\n"
     "option name UCI_Chess960 type check default false \n"
     "option name UCI_ShowCurrLine type check default false \n"
-    "option name UCI_EngineAbout type string default Tovrik by Tarvish Lemuan \n";
+    "option name UCI_EngineAbout type string default Tovrik by Tarvish Lemuan \n"
+    "option name UCI_LimitStrength type check default false \n"
+    "option name UCI_Elo type spin default 1500 min 1000 max 2600\n";

@@ -40,11 +40,11 @@ struct Options : ::testing::Test {
     }
 };
 
-TEST_F(Options, AnnouncesTenLinesOfTenRows) {
+TEST_F(Options, AnnouncesTwelveLinesOfTwelveRows) {
     testing::internal::CaptureStdout();
     announceOptions();
     EXPECT_EQ(testing::internal::GetCapturedStdout(), AnnouncedOptions);
-    ASSERT_EQ(UciOptionCount, 10);
+    ASSERT_EQ(UciOptionCount, 12);
     const UciOption* chess960 = findOption("UCI_Chess960");
     ASSERT_NE(chess960, nullptr);
     EXPECT_EQ(chess960->announced, 1);
@@ -68,6 +68,10 @@ TEST_F(Options, DefaultsAreTheSettingsStartValues) {
     EXPECT_EQ(findOption("Rate of play")->defaultValue, DefaultSettings.rateOfPlay);
     EXPECT_EQ(findOption("Move Overhead")->defaultValue, DefaultSettings.moveOverhead);
     EXPECT_EQ(DefaultSettings.moveOverhead, 100);
+    EXPECT_EQ(findOption("UCI_Elo")->defaultValue, DefaultSettings.uciElo);
+    EXPECT_EQ(findOption("UCI_Elo")->minimum, MinStrengthElo);
+    EXPECT_EQ(findOption("UCI_Elo")->maximum, MaxStrengthElo);
+    EXPECT_EQ(DefaultSettings.limitStrength, 0);
     set("Move Overhead", "0");
     restoreOptionDefaults(*engine);
     EXPECT_EQ(settings.hashMegabytes, DefaultSettings.hashMegabytes);
@@ -120,7 +124,7 @@ TEST_F(Options, OnlyTheOptionSetActs) {
     // but Hash and Clear Hash touches it.
     store(0xC0FFEE);
     for (const char* name : {"MultiPV", "Threads", "Ponder", "Rate of play", "Move Overhead", "UCI_ShowCurrLine",
-                             "UCI_EngineAbout"}) {
+                             "UCI_EngineAbout", "UCI_LimitStrength", "UCI_Elo"}) {
         SCOPED_TRACE(name);
         set(name, name[0] == 'M' || name[0] == 'T' ? "3" : "true");
         EXPECT_TRUE(holds(0xC0FFEE));
@@ -169,11 +173,21 @@ TEST_F(Options, ValuesReadForTheOptionKind) {
         {"Threads", "0", &SearchSettings::threads, 1},
         {"Threads", "-4", &SearchSettings::threads, 1},
         {"Threads", "2", &SearchSettings::threads, 2},
+        {"UCI_Elo", "1850", &SearchSettings::uciElo, 1850},
+        {"UCI_Elo", "999", &SearchSettings::uciElo, 1000},
+        {"UCI_Elo", "2601", &SearchSettings::uciElo, 2600},
+        {"uci_elo", "junk", &SearchSettings::uciElo, 1000},
+        {"UCI_Elo", "99999999999", &SearchSettings::uciElo, 2600},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.name) + "=" + c.value);
         set(c.name, c.value);
         EXPECT_EQ(settings.*c.setting, c.expected);
+    }
+    for (const char* value : {"true", "false", "tomorrow", "True"}) {
+        SCOPED_TRACE(value);
+        set("UCI_LimitStrength", value);
+        EXPECT_EQ(settings.limitStrength, value[0] == 't' ? 1 : 0);
     }
 }
 
@@ -304,6 +318,9 @@ TEST_F(OptionCommands, SecondUciRestoresTheDefaults) {
     EXPECT_EQ(settings.moveOverhead, 0);
     run("setoption name Threads value 3\n");
     run("setoption name UCI_Chess960 value true\n");
+    run("setoption name UCI_LimitStrength value true\n");
+    run("setoption name UCI_Elo value 2000\n");
+    EXPECT_EQ(settings.limitStrength, 1);
     EXPECT_EQ(settings.rateOfPlay, RateFast);
     EXPECT_EQ(searchThreads(engine->shared), 3);
     EXPECT_EQ(settings.chess960, 1);
@@ -317,6 +334,8 @@ TEST_F(OptionCommands, SecondUciRestoresTheDefaults) {
     EXPECT_EQ(settings.threads, 1);
     EXPECT_EQ(searchThreads(engine->shared), 1);
     EXPECT_EQ(settings.chess960, 0);
+    EXPECT_EQ(settings.limitStrength, 0);
+    EXPECT_EQ(settings.uciElo, 1500);
 }
 
 TEST_F(OptionCommands, ButtonWithoutValueAndNameWithoutOne) {

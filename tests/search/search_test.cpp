@@ -49,6 +49,7 @@ struct ListeningProtocol {
 
 void resetResults(SearchWorker& w, int multiPv, uint32_t rootMoves, int iteration) {
     w.shared->settings.multiPv = multiPv;
+    w.shared->limits.rootLines = multiPv;  // as a search sets it from the option
     w.rootMoveCount = rootMoves;
     w.iteration = iteration;
     w.shared->limits.mode = ModeUntimed;

@@ -1,0 +1,146 @@
+// A limited level searches a few root lines to a shallow depth and plays
+// one of them chosen with a random error, as a weaker player who sees the
+// candidates but misjudges them; it never plays a line far below the best,
+// so that a move losing at once is not played while a sound one was close.
+#include "search/strength.h"
+
+#include <cstdlib>
+#include <ctime>
+
+#include "platform/platform.h"
+#include "search/helpers.h"
+#include "search/shared.h"
+#include "search/worker.h"
+#include "search/score.h"
+
+namespace {
+
+struct LevelRow {
+    int32_t elo;
+    StrengthLevel level;
+};
+
+// The mapping from UCI_Elo to a level, fitted by matches against Stockfish
+// at the same UCI_Elo (10 s + 0.1 s); levels between rows are interpolated.
+// The full strength scores below 40 % against Stockfish at 2200 there, so
+// from 2200 up the level is the full strength: one line, no error, no cap.
+constexpr int32_t NoCap = 2147483647;
+constexpr LevelRow LevelTable[] = {
+    {1000, {2, 1000, 5, 150, 350}},
+    {1400, {3, 5000, 4, 80, 220}},
+    {1800, {6, 50000, 4, 32, 110}},
+    {2000, {9, 400000, 3, 12, 70}},
+    {2200, {64, NoCap, 1, 0, 0}},
+    {2600, {64, NoCap, 1, 0, 0}},
+};
+constexpr int LevelRows = int(sizeof LevelTable / sizeof LevelTable[0]);
+static_assert(LevelTable[0].elo == MinStrengthElo && LevelTable[LevelRows - 1].elo == MaxStrengthElo,
+              "the table spans the option's range");
+
+constexpr bool candidatesFit() {
+    for (const LevelRow& row : LevelTable)
+        if (row.level.candidates < 1 || row.level.candidates > MaxStrengthCandidates ||
+            row.level.candidates > MaxMultiPv)
+            return false;
+    return true;
+}
+static_assert(candidatesFit(), "every level's candidates fit the result table");
+
+int32_t between(int32_t a, int32_t b, int num, int den) { return int32_t(a + int64_t(b - a) * num / den); }
+
+uint64_t nextRandom(uint64_t& state) {
+    uint64_t z = (state += 0x9E3779B97F4A7C15ull);
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+    return z ^ (z >> 31);
+}
+
+// Near-normal error of unit spread in thousandths: the sum of four uniforms.
+int64_t randomErrorMilli(uint64_t& state) {
+    int64_t sum = 0;
+    for (int i = 0; i < 4; ++i) sum += int64_t(nextRandom(state) % 2001) - 1000;
+    return sum * 866 / 1000;  // four uniforms on [-1, 1] have a spread of 2/sqrt(3)
+}
+
+bool isMatedScore(int score) { return score <= -ScoreMateBound; }
+
+}  // namespace
+
+StrengthLevel strengthLevel(int elo) {
+    if (elo <= LevelTable[0].elo) return LevelTable[0].level;
+    for (int i = 1; i < LevelRows; ++i) {
+        const LevelRow& lo = LevelTable[i - 1];
+        const LevelRow& hi = LevelTable[i];
+        if (elo > hi.elo) continue;
+        int num = elo - lo.elo, den = hi.elo - lo.elo;
+        StrengthLevel l;
+        l.depthCap = between(lo.level.depthCap, hi.level.depthCap, num, den);
+        l.nodeCap = between(lo.level.nodeCap, hi.level.nodeCap, num, den);
+        l.candidates = between(lo.level.candidates, hi.level.candidates, num, den);
+        l.errorCp = between(lo.level.errorCp, hi.level.errorCp, num, den);
+        l.maxDropCp = between(lo.level.maxDropCp, hi.level.maxDropCp, num, den);
+        return l;
+    }
+    return LevelTable[LevelRows - 1].level;
+}
+
+void seedStrength(StrengthState& state) {
+    const char* fixed = getenv("TOVRIK_STRENGTH_SEED");
+    if (fixed && *fixed) state.random = strtoull(fixed, nullptr, 10);
+    else state.random = (uint64_t(time(nullptr)) << 20) ^ tickCount();
+    nextRandom(state.random);
+}
+
+void newStrengthGame(StrengthState& state) { state.random ^= nextRandom(state.random) << 1; }
+
+void beginStrengthSearch(SearchShared& shared, int& lastIteration) {
+    StrengthState& s = shared.strength;
+    s.active = shared.settings.limitStrength;
+    s.count = 0;
+    if (!s.active) return;
+    StrengthLevel level = strengthLevel(shared.settings.uciElo);
+    if (shared.limits.rootLines < level.candidates) shared.limits.rootLines = level.candidates;
+    if (lastIteration > level.depthCap) lastIteration = level.depthCap;
+}
+
+bool strengthIterationDone(SearchWorker& main) {
+    StrengthState& s = main.shared->strength;
+    if (!s.active) return false;
+    const MultiPvTable& t = main.multiPvTable;
+    StrengthLevel level = strengthLevel(main.shared->settings.uciElo);
+    int n = 0;
+    for (int r = 0; r < level.candidates && r < MaxMultiPv && t.scores[r] != -ScoreInfinite; ++r, ++n) {
+        int slot = t.slots[r];
+        s.scores[n] = t.scores[r];
+        s.moves[n] = t.lines[slot][0];
+        s.replies[n] = t.lengths[slot] >= 2 ? t.lines[slot][1] : MoveNone;
+    }
+    s.count = n;
+    return searchedNodes(main) >= uint64_t(level.nodeCap);
+}
+
+void playAtStrength(SearchWorker& main) {
+    StrengthState& s = main.shared->strength;
+    if (!s.active) return;
+    s.active = 0;
+    if (s.count < 2) return;  // a stop in the first iterations: the reply stays the search's own
+    StrengthLevel level = strengthLevel(main.shared->settings.uciElo);
+    int best = s.scores[0];
+    int chosen = 0;
+    int64_t chosenValue = 0;
+    for (int i = 0; i < s.count; ++i) {
+        int64_t error = randomErrorMilli(s.random) * level.errorCp / 1000;
+        if (i > 0 && isMatedScore(s.scores[i]) && !isMatedScore(best)) continue;
+        if (i > 0 && int64_t(best) - s.scores[i] > level.maxDropCp) continue;
+        int64_t value = s.scores[i] + error;
+        if (i == 0 || value > chosenValue) {
+            chosen = i;
+            chosenValue = value;
+        }
+    }
+    if (chosen == 0) return;
+    PlyRecord& root = main.stack->ply[0];
+    root.pv[0] = s.moves[chosen];
+    root.pv[1] = s.replies[chosen];
+    root.pvLength = s.replies[chosen] > MoveNone ? 2 : 1;
+}
