@@ -131,6 +131,9 @@ int searchThreads(const SearchShared& shared) { return shared.helpers ? shared.h
 void startHelpers(SearchShared& shared, const Position& root, const MoveList& rootMoves, int last) {
     HelperPool* pool = shared.helpers;
     if (!pool) return;
+    for (int i = 0; i < pool->count; ++i) pool->slots[i].worker->publishedNodes.store(0, std::memory_order_relaxed);
+    // A limited level searches alone: its levels were fitted on one thread.
+    if (shared.strength.active) return;
     pool->root = root;
     pool->rootMoves = rootMoves;
     pool->last = last;

@@ -25,7 +25,8 @@ extern int HelperStartLimit;
 // The number of threads a search uses now (1 without helpers).
 int searchThreads(const SearchShared& shared);
 
-// Wakes every helper to search root over rootMoves to iteration last.
+// Wakes every helper to search root over rootMoves to iteration last
+// (none at a limited strength, which searches alone).
 // The main thread calls it once it has written the search's limits.
 void startHelpers(SearchShared& shared, const Position& root, const MoveList& rootMoves, int last);
 // Stops the helpers' search and returns once every helper sleeps again.

@@ -178,7 +178,9 @@ void rootSearch(SearchWorker& worker, const Position& rootPosition, const GoPara
     beginStrengthSearch(shared, last);
     if (rootMoves.count == 0) return;
 
-    startHelpers(shared, pos, rootMoves, last);
+    // Helpers deepen past the depth limit: stopping at it would leave them
+    // idle while the main thread finishes its last iteration.
+    startHelpers(shared, pos, rootMoves, MaxIterations);
     deepen(worker, rootMoves, last);
     // A limit or a stop can end the first iteration before any root move has
     // a score: the reply is then the first root move, without a ponder move.

@@ -2,7 +2,8 @@
 // of the lowest level vary with the seed and stay legal, a fixed seed
 // repeats them, a sound move is kept when the others lose the queen, the
 // replies keep their formats and the user's MultiPV, every limit and "stop"
-// is obeyed, and with the limit off the UCI_Elo value changes nothing.
+// is obeyed, a level plays the same at any number of threads, and with the
+// limit off the UCI_Elo value changes nothing.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -176,6 +177,16 @@ TEST(LimitedStrength, LimitOffIgnoresTheEloValue) {
     LimitedEngine set("5");
     set.setLevel(false, 1000);
     EXPECT_EQ(withoutClock(plain.search(position, "go depth 8")), withoutClock(set.search(position, "go depth 8")));
+}
+
+TEST(LimitedStrength, ALevelSearchesAloneAtAnyThreadCount) {
+    const std::string position = std::string("position fen ") + Middlegame;
+    LimitedEngine alone("5");
+    LimitedEngine threaded("5");
+    threaded.process.send("setoption name Threads value 4");
+    for (LimitedEngine* e : {&alone, &threaded}) e->setLevel(true, 1800);
+    for (const char* go : {"go depth 30", "go nodes 100000"})
+        EXPECT_EQ(withoutClock(alone.search(position, go)), withoutClock(threaded.search(position, go))) << go;
 }
 
 TEST(LimitedStrength, LimitsAndStopAreObeyed) {
