@@ -10,6 +10,7 @@
 
 #include "platform/threads.h"
 #include "search/engine.h"
+#include "search/report.h"
 #include "search/search.h"
 #include "search/timeman.h"
 
@@ -169,12 +170,13 @@ void adoptHelperReply(SearchWorker& main) {
     for (int i = 0; i < pool->count; ++i) {
         const SearchWorker* helper = pool->slots[i].worker;
         if (helper->completedDepth > best->completedDepth && helper->completedScore > best->completedScore &&
-            helper->completedLine[0] > MoveNone)
+            helper->completedLength > 0)
             best = helper;
     }
     if (best == &main) return;
     PlyRecord& root = main.stack->ply[0];
-    root.pv[0] = best->completedLine[0];
-    root.pv[1] = best->completedLine[1];
-    root.pvLength = best->completedLine[1] > MoveNone ? 2 : 1;
+    for (uint32_t i = 0; i < best->completedLength; ++i) root.pv[i] = best->completedLine[i];
+    root.pvLength = best->completedLength;
+    // The last line shown then starts with the move played, as GUIs expect.
+    printPlayedLine(main, best->completedDepth, best->completedScore, root.pv, int(root.pvLength));
 }

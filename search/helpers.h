@@ -38,5 +38,6 @@ uint64_t searchedNodes(const SearchWorker& worker);
 
 // After finishHelpers: with one principal variation asked for, a helper
 // that completed a deeper iteration than the main thread with a better
-// score gives the reply, written into ply record 0 of the main worker.
+// score gives the reply, written into ply record 0 of the main worker, and
+// its line is shown.
 void adoptHelperReply(SearchWorker& main);

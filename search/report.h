@@ -11,6 +11,9 @@ void printIterationStart(SearchWorker& worker);
 void printCurrMove(SearchWorker& worker, Move m, int number);
 // The ordered principal variations of the result table.
 void printMultiPv(SearchWorker& worker);
+// One more principal variation, when the reply plays a line other than
+// the last one shown (a helper's deeper line, a limited level's choice).
+void printPlayedLine(SearchWorker& worker, int depth, int score, const Move* line, int length);
 // Hash use and speed, at most about once a second.
 void periodicReport(SearchWorker& worker);
 // Serves "stop", "ponderhit", "isready" and "quit" while a search runs.

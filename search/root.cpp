@@ -102,7 +102,7 @@ bool skipsIteration(const SearchWorker& worker, int d) {
 void deepen(SearchWorker& worker, MoveList& rootMoves, int last) {
     worker.completedDepth = 0;
     worker.completedScore = -ScoreInfinite;
-    worker.completedLine[0] = worker.completedLine[1] = MoveNone;
+    worker.completedLength = 0;
     for (int d = 1; d <= last; ++d) {
         if (skipsIteration(worker, d)) continue;
         worker.iteration = d;
@@ -111,8 +111,12 @@ void deepen(SearchWorker& worker, MoveList& rootMoves, int last) {
         const PlyRecord& root = worker.stack->ply[0];
         worker.completedDepth = d;
         worker.completedScore = worker.multiPvTable.scores[0];
-        worker.completedLine[0] = root.pvLength > 0 ? root.pv[0] : MoveNone;
-        worker.completedLine[1] = root.pvLength > 1 ? root.pv[1] : MoveNone;
+        uint32_t n = 0;
+        while (n < root.pvLength && n < uint32_t(MaxPly) && root.pv[n] > MoveNone) {
+            worker.completedLine[n] = root.pv[n];
+            ++n;
+        }
+        worker.completedLength = n;
         // Only the main thread decides when the search ends.
         if (worker.index != 0) continue;
         const bool capped = strengthIterationDone(worker);

@@ -9,6 +9,7 @@
 
 #include "platform/platform.h"
 #include "search/helpers.h"
+#include "search/report.h"
 #include "search/shared.h"
 #include "search/worker.h"
 #include "search/score.h"
@@ -143,4 +144,5 @@ void playAtStrength(SearchWorker& main) {
     root.pv[0] = s.moves[chosen];
     root.pv[1] = s.replies[chosen];
     root.pvLength = s.replies[chosen] > MoveNone ? 2 : 1;
+    printPlayedLine(main, main.completedDepth, s.scores[chosen], root.pv, int(root.pvLength));
 }

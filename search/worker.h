@@ -49,10 +49,11 @@ struct SearchWorker {
     int32_t bestMoveChanges[64];
     Move easyMove;
     // The last completed iteration: its number (0: none), its best score and
-    // the first two moves of its line, for the choice of the reply.
+    // its line, for the choice of the reply.
     int32_t completedDepth;
     int32_t completedScore;
-    Move completedLine[2];
+    uint32_t completedLength;
+    Move completedLine[MaxPly];
     // clock readings
     uint32_t lastReportTick;
     uint32_t lastTick;

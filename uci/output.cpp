@@ -1,5 +1,6 @@
 // The "info" lines of a search (iteration start, current move, the ordered
-// principal variations, the periodic hash and speed report), as the search
+// principal variations, the line played when it is another one, the
+// periodic hash and speed report), as the search
 // declares them in search/report.h. Nothing is printed in the first two
 // iterations, nor once "quit" has been read, nor by a helper thread; the
 // node counts are those of all the threads.
@@ -31,6 +32,20 @@ int32_t nodesPerSecond(uint64_t nodes, int32_t ms) {
     return int32_t(uint32_t(nodes * 1000 / t));
 }
 
+void printLine(int rank, int depth, int score, int32_t time, uint64_t nodes, const Move* line, int length) {
+    printf("info multipv %d depth %d ", rank, depth);
+    int32_t nps = nodesPerSecond(nodes, time);
+    if (score < ScoreMateBound && score > -ScoreMateBound) {
+        printf("score cp %d time %d nodes %" PRIu64 " nps %d pv ", score, time, nodes, nps);
+    } else {
+        int distance = (ScoreInfinite - (score < 0 ? -score : score)) / 2;
+        printf("score mate %d time %d nodes %" PRIu64 " nps %d pv ", score < 0 ? -distance : distance, time,
+               nodes, nps);
+    }
+    for (int j = 0; j < length; ++j) printMove(line[j], stdout);
+    printf("\n");
+}
+
 }  // namespace
 
 void printMultiPv(SearchWorker& worker) {
@@ -42,19 +57,14 @@ void printMultiPv(SearchWorker& worker) {
         int score = t.scores[r];
         if (score == -ScoreInfinite) break;
         int s = t.slots[r];
-        printf("info multipv %d depth %d ", r + 1, worker.iteration);
-        int32_t nps = nodesPerSecond(t.nodes[s], t.times[s]);
-        if (score < ScoreMateBound && score > -ScoreMateBound) {
-            printf("score cp %d time %d nodes %" PRIu64 " nps %d pv ", score, t.times[s], t.nodes[s],
-                   nps);
-        } else {
-            int distance = (ScoreInfinite - (score < 0 ? -score : score)) / 2;
-            printf("score mate %d time %d nodes %" PRIu64 " nps %d pv ", score < 0 ? -distance : distance,
-                   t.times[s], t.nodes[s], nps);
-        }
-        for (int j = 0; j < t.lengths[s]; ++j) printMove(t.lines[s][j], stdout);
-        printf("\n");
+        printLine(r + 1, worker.iteration, score, t.times[s], t.nodes[s], t.lines[s], t.lengths[s]);
     }
+}
+
+void printPlayedLine(SearchWorker& worker, int depth, int score, const Move* line, int length) {
+    if (!reportsProgress(worker)) return;
+    worker.lastTick = searchTicks(*worker.shared);
+    printLine(1, depth, score, sinceStart(worker), searchedNodes(worker), line, length);
 }
 
 void printIterationStart(SearchWorker& worker) {

@@ -1,7 +1,8 @@
 // The "go" command of the real binary searching on four threads: mates at
 // their depth, the node limit summed over the threads, stop, ponderhit and
 // quit reaching every thread, MultiPV and searchmoves, and the helpers kept
-// between searches and ended when fewer threads are asked for. The
+// between searches and ended when fewer threads are asked for, and the last
+// line shown starting with the reply. The
 // ThreadSanitizer stage of the test command runs these on its build: each
 // test ends with the engine's exit status, which a data race would spoil.
 #include <gtest/gtest.h>
@@ -126,6 +127,22 @@ TEST_F(GoThreads, HelpersServeSearchAfterSearchAndFewerThreads) {
             const std::string go = i % 2 ? "go depth 5" : "go movetime 50";
             EXPECT_TRUE(isLegal(fen, legalReply(fen, go, lines)));
         }
+    }
+}
+
+TEST_F(GoThreads, TheLastLineShownStartsWithTheReply) {
+    // The reply may come from a helper's deeper iteration; its line is then
+    // shown last, so that a GUI's principal variation begins with the move.
+    for (int i = 0; i < 12; ++i) {
+        const char* fen = Positions[i % 6];
+        SCOPED_TRACE(fen);
+        position(fen);
+        std::vector<std::string> lines;
+        std::string move = legalReply(fen, i < 6 ? "go depth 9" : "go movetime 300", lines);
+        std::string pv = lastPvLine(lines);
+        size_t at = pv.find(" pv ");
+        ASSERT_NE(at, std::string::npos) << pv;
+        EXPECT_EQ(pv.substr(at + 4, move.size() + 1), move + " ") << pv;
     }
 }
 

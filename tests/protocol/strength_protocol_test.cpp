@@ -1,6 +1,7 @@
 // Playing at a limited strength, on the real binary through pipes: the moves
 // of the lowest level vary with the seed and stay legal, a fixed seed
-// repeats them, a sound move is kept when the others lose the queen, the
+// repeats them, the last line shown starts with the move played, a sound
+// move is kept when the others lose the queen, the
 // replies keep their formats and the user's MultiPV, every limit and "stop"
 // is obeyed, a level plays the same at any number of threads, and with the
 // limit off the UCI_Elo value changes nothing.
@@ -136,6 +137,21 @@ TEST(LimitedStrength, FixedSeedRepeatsAndNewGamesMoveOn) {
     };
     std::vector<std::string> first = play("777");
     EXPECT_EQ(first, play("777"));
+}
+
+TEST(LimitedStrength, TheLastLineShownStartsWithTheMovePlayed) {
+    LimitedEngine engine("31");
+    engine.setLevel(true, 1400);
+    for (int game = 0; game < 12; ++game) {
+        engine.process.send("ucinewgame");
+        std::vector<std::string> lines = engine.search(std::string("position fen ") + Middlegame, "go depth 20");
+        std::string move = replyMove(lines), last;
+        for (const std::string& l : lines)
+            if (l.rfind("info multipv 1 ", 0) == 0) last = l;
+        size_t at = last.find(" pv ");
+        ASSERT_NE(at, std::string::npos) << last;
+        EXPECT_EQ(last.substr(at + 4, move.size() + 1), move + " ") << last;
+    }
 }
 
 TEST(LimitedStrength, NoLevelGivesUpTheQueenForNothing) {
