@@ -4,6 +4,7 @@
 // so that a move losing at once is not played while a sound one was close.
 #include "search/strength.h"
 
+#include <cmath>
 #include <cstdlib>
 #include <ctime>
 
@@ -22,18 +23,27 @@ struct LevelRow {
 };
 
 // The mapping from UCI_Elo to a level, fitted by matches against Stockfish
-// at the same UCI_Elo (10 s + 0.1 s); levels between rows are interpolated.
-// The full strength scores below 40 % against Stockfish at 2200 there, so
-// from 2200 up the level is the full strength: one line, no error, no cap.
+// at the same UCI_Elo (10 s + 0.1 s and 60 s + 0.6 s); levels between rows
+// are interpolated. From 2200 up only a node cap is left, which binds on
+// longer clocks only; 2600 is the full strength: one line, no error, no cap.
 constexpr int32_t NoCap = 2147483647;
 constexpr LevelRow LevelTable[] = {
-    {1000, {2, 1000, 5, 150, 350}},
+    {1000, {2, 600, 6, 220, 450}},
     {1400, {3, 5000, 4, 80, 220}},
     {1800, {6, 50000, 4, 32, 110}},
     {2000, {9, 400000, 3, 12, 70}},
-    {2200, {64, NoCap, 1, 0, 0}},
+    {2200, {64, 600000, 1, 0, 0}},
+    {2400, {64, 2400000, 1, 0, 0}},
     {2600, {64, NoCap, 1, 0, 0}},
 };
+
+// With more time a player errs less, as Stockfish's levels do, which search
+// to their full depth on any clock: a move planned for longer than on the
+// short clock where the table was first fitted gets a smaller error, by the
+// ratio of the times to a power, down to a floor.
+constexpr int32_t ErrorReferenceMs = 400;
+constexpr double ErrorTimePower = 0.35;
+constexpr double ErrorFloor = 0.5;
 constexpr int LevelRows = int(sizeof LevelTable / sizeof LevelTable[0]);
 static_assert(LevelTable[0].elo == MinStrengthElo && LevelTable[LevelRows - 1].elo == MaxStrengthElo,
               "the table spans the option's range");
@@ -64,6 +74,14 @@ int64_t randomErrorMilli(uint64_t& state) {
 }
 
 bool isMatedScore(int score) { return score <= -ScoreMateBound; }
+
+int32_t errorForTime(const SearchLimits& limits, int32_t errorCp) {
+    const int32_t planned = limits.mode == ModeTimed ? limits.targetTime : limits.moveTime;
+    if (planned <= ErrorReferenceMs) return errorCp;
+    double scale = pow(double(ErrorReferenceMs) / planned, ErrorTimePower);
+    if (scale < ErrorFloor) scale = ErrorFloor;
+    return int32_t(errorCp * scale + 0.5);
+}
 
 }  // namespace
 
@@ -126,11 +144,12 @@ void playAtStrength(SearchWorker& main) {
     s.active = 0;
     if (s.count < 2) return;  // a stop in the first iterations: the reply stays the search's own
     StrengthLevel level = strengthLevel(main.shared->settings.uciElo);
+    const int64_t errorCp = errorForTime(main.shared->limits, level.errorCp);
     int best = s.scores[0];
     int chosen = 0;
     int64_t chosenValue = 0;
     for (int i = 0; i < s.count; ++i) {
-        int64_t error = randomErrorMilli(s.random) * level.errorCp / 1000;
+        int64_t error = randomErrorMilli(s.random) * errorCp / 1000;
         if (i > 0 && isMatedScore(s.scores[i]) && !isMatedScore(best)) continue;
         if (i > 0 && int64_t(best) - s.scores[i] > level.maxDropCp) continue;
         int64_t value = s.scores[i] + error;
