@@ -4,7 +4,6 @@
 // so that a move losing at once is not played while a sound one was close.
 #include "search/strength.h"
 
-#include <cmath>
 #include <cstdlib>
 #include <ctime>
 
@@ -17,33 +16,34 @@
 
 namespace {
 
+// A row of the level table: the level at one Elo, with the caps of a move
+// that has little time planned and of one that has more.
 struct LevelRow {
     int32_t elo;
     StrengthLevel level;
+    int32_t longDepthCap;
+    int32_t longNodeCap;
 };
 
 // The mapping from UCI_Elo to a level, fitted by matches against Stockfish
 // at the same UCI_Elo (10 s + 0.1 s and 60 s + 0.6 s); levels between rows
-// are interpolated. From 2200 up only a node cap is left, which binds on
-// longer clocks only; 2600 is the full strength: one line, no error, no cap.
+// are interpolated. Stockfish's levels search to their full depth on any
+// clock and so play better on longer ones: from 1800 up, a move with at
+// least LongMoveMs planned has the longer caps. At 2200 and 2400 only a
+// node cap is left, which short moves do not reach; 2600 is the full
+// strength: one line, no error, no cap.
 constexpr int32_t NoCap = 2147483647;
+constexpr int32_t LongMoveMs = 1200;
 constexpr LevelRow LevelTable[] = {
-    {1000, {2, 600, 6, 220, 450}},
-    {1400, {3, 5000, 4, 80, 220}},
-    {1800, {6, 50000, 4, 32, 110}},
-    {2000, {9, 400000, 3, 12, 70}},
-    {2200, {64, 600000, 1, 0, 0}},
-    {2400, {64, 2400000, 1, 0, 0}},
-    {2600, {64, NoCap, 1, 0, 0}},
+    // UCI_Elo, {depth, nodes, lines, error cp, largest drop cp}, long-move depth and nodes
+    {1000, {2, 600, 6, 220, 450}, 2, 600},
+    {1400, {3, 5000, 4, 80, 220}, 3, 5000},
+    {1800, {6, 50000, 4, 32, 110}, 7, 200000},
+    {2000, {9, 400000, 3, 12, 70}, 10, 1600000},
+    {2200, {64, 2000000, 1, 0, 0}, 64, 2000000},
+    {2400, {64, 5000000, 1, 0, 0}, 64, 5000000},
+    {2600, {64, NoCap, 1, 0, 0}, 64, NoCap},
 };
-
-// With more time a player errs less, as Stockfish's levels do, which search
-// to their full depth on any clock: a move planned for longer than on the
-// short clock where the table was first fitted gets a smaller error, by the
-// ratio of the times to a power, down to a floor.
-constexpr int32_t ErrorReferenceMs = 400;
-constexpr double ErrorTimePower = 0.35;
-constexpr double ErrorFloor = 0.5;
 constexpr int LevelRows = int(sizeof LevelTable / sizeof LevelTable[0]);
 static_assert(LevelTable[0].elo == MinStrengthElo && LevelTable[LevelRows - 1].elo == MaxStrengthElo,
               "the table spans the option's range");
@@ -75,32 +75,32 @@ int64_t randomErrorMilli(uint64_t& state) {
 
 bool isMatedScore(int score) { return score <= -ScoreMateBound; }
 
-int32_t errorForTime(const SearchLimits& limits, int32_t errorCp) {
-    const int32_t planned = limits.mode == ModeTimed ? limits.targetTime : limits.moveTime;
-    if (planned <= ErrorReferenceMs) return errorCp;
-    double scale = pow(double(ErrorReferenceMs) / planned, ErrorTimePower);
-    if (scale < ErrorFloor) scale = ErrorFloor;
-    return int32_t(errorCp * scale + 0.5);
+// The time planned for the move: a fixed move time, or the clock's plan
+// (pondering included).
+bool isLongMove(const SearchLimits& limits) {
+    const int32_t planned = limits.moveTime > 0 ? limits.moveTime : limits.targetTime;
+    return planned >= LongMoveMs;
 }
 
 }  // namespace
 
-StrengthLevel strengthLevel(int elo) {
-    if (elo <= LevelTable[0].elo) return LevelTable[0].level;
-    for (int i = 1; i < LevelRows; ++i) {
-        const LevelRow& lo = LevelTable[i - 1];
-        const LevelRow& hi = LevelTable[i];
-        if (elo > hi.elo) continue;
-        int num = elo - lo.elo, den = hi.elo - lo.elo;
-        StrengthLevel l;
-        l.depthCap = between(lo.level.depthCap, hi.level.depthCap, num, den);
-        l.nodeCap = between(lo.level.nodeCap, hi.level.nodeCap, num, den);
-        l.candidates = between(lo.level.candidates, hi.level.candidates, num, den);
-        l.errorCp = between(lo.level.errorCp, hi.level.errorCp, num, den);
-        l.maxDropCp = between(lo.level.maxDropCp, hi.level.maxDropCp, num, den);
-        return l;
-    }
-    return LevelTable[LevelRows - 1].level;
+StrengthLevel strengthLevel(int elo, bool longMove) {
+    if (elo < LevelTable[0].elo) elo = LevelTable[0].elo;
+    if (elo > LevelTable[LevelRows - 1].elo) elo = LevelTable[LevelRows - 1].elo;
+    int i = 1;
+    while (i < LevelRows - 1 && elo > LevelTable[i].elo) ++i;
+    const LevelRow& lo = LevelTable[i - 1];
+    const LevelRow& hi = LevelTable[i];
+    const int num = elo - lo.elo, den = hi.elo - lo.elo;
+    StrengthLevel l;
+    l.depthCap = longMove ? between(lo.longDepthCap, hi.longDepthCap, num, den)
+                          : between(lo.level.depthCap, hi.level.depthCap, num, den);
+    l.nodeCap = longMove ? between(lo.longNodeCap, hi.longNodeCap, num, den)
+                         : between(lo.level.nodeCap, hi.level.nodeCap, num, den);
+    l.candidates = between(lo.level.candidates, hi.level.candidates, num, den);
+    l.errorCp = between(lo.level.errorCp, hi.level.errorCp, num, den);
+    l.maxDropCp = between(lo.level.maxDropCp, hi.level.maxDropCp, num, den);
+    return l;
 }
 
 void seedStrength(StrengthState& state) {
@@ -117,7 +117,8 @@ void beginStrengthSearch(SearchShared& shared, int& lastIteration) {
     s.active = shared.settings.limitStrength;
     s.count = 0;
     if (!s.active) return;
-    StrengthLevel level = strengthLevel(shared.settings.uciElo);
+    s.level = strengthLevel(shared.settings.uciElo, isLongMove(shared.limits));
+    const StrengthLevel& level = s.level;
     if (shared.limits.rootLines < level.candidates) shared.limits.rootLines = level.candidates;
     if (lastIteration > level.depthCap) lastIteration = level.depthCap;
 }
@@ -126,7 +127,7 @@ bool strengthIterationDone(SearchWorker& main) {
     StrengthState& s = main.shared->strength;
     if (!s.active) return false;
     const MultiPvTable& t = main.multiPvTable;
-    StrengthLevel level = strengthLevel(main.shared->settings.uciElo);
+    const StrengthLevel& level = s.level;
     int n = 0;
     for (int r = 0; r < level.candidates && r < MaxMultiPv && t.scores[r] != -ScoreInfinite; ++r, ++n) {
         int slot = t.slots[r];
@@ -143,13 +144,12 @@ void playAtStrength(SearchWorker& main) {
     if (!s.active) return;
     s.active = 0;
     if (s.count < 2) return;  // a stop in the first iterations: the reply stays the search's own
-    StrengthLevel level = strengthLevel(main.shared->settings.uciElo);
-    const int64_t errorCp = errorForTime(main.shared->limits, level.errorCp);
+    const StrengthLevel& level = s.level;
     int best = s.scores[0];
     int chosen = 0;
     int64_t chosenValue = 0;
     for (int i = 0; i < s.count; ++i) {
-        int64_t error = randomErrorMilli(s.random) * errorCp / 1000;
+        int64_t error = randomErrorMilli(s.random) * level.errorCp / 1000;
         if (i > 0 && isMatedScore(s.scores[i]) && !isMatedScore(best)) continue;
         if (i > 0 && int64_t(best) - s.scores[i] > level.maxDropCp) continue;
         int64_t value = s.scores[i] + error;

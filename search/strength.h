@@ -26,13 +26,16 @@ struct StrengthLevel {
 struct StrengthState {
     uint64_t random;     // generator state; a new game moves it on
     uint8_t active;      // this search plays at a limited level
+    StrengthLevel level; // of this search
     int32_t count;       // candidates of the last completed iteration
     int32_t scores[MaxStrengthCandidates];
     Move moves[MaxStrengthCandidates];
     Move replies[MaxStrengthCandidates];  // each line's second move, MoveNone without one
 };
 
-StrengthLevel strengthLevel(int elo);
+// The level at elo, for a move with little time planned or (longMove) at
+// least a second or so: a level looks further ahead with more time.
+StrengthLevel strengthLevel(int elo, bool longMove);
 
 // The first seed of the run: TOVRIK_STRENGTH_SEED when set (tests), else the clock.
 void seedStrength(StrengthState& state);
