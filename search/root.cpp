@@ -106,6 +106,7 @@ void deepen(SearchWorker& worker, MoveList& rootMoves, int last) {
     for (int d = 1; d <= last; ++d) {
         if (skipsIteration(worker, d)) continue;
         worker.iteration = d;
+        if (worker.index == 0) worker.shared->mainIteration.store(d, std::memory_order_relaxed);
         if (!runIteration(worker, rootMoves)) break;
         storeRootPv(worker);
         const PlyRecord& root = worker.stack->ply[0];

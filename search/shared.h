@@ -89,6 +89,10 @@ struct SearchShared {
     // Set by the limit checks or by "stop" (or "quit") read during the
     // search; cleared when the next search starts.
     std::atomic<bool> stop{false};
+    // For the helpers' own check of a node limit: the nodes every thread
+    // has published at its polls, and the main thread's iteration.
+    std::atomic<uint64_t> publishedNodes{0};
+    std::atomic<int32_t> mainIteration{0};
     Protocol* protocol = nullptr;
     // None until a second thread is asked for.
     HelperPool* helpers = nullptr;

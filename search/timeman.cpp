@@ -62,6 +62,8 @@ void setSearchLimits(SearchWorker& worker, int depth, int nodes, int mate, int m
     bool untimed = l.depthLimit != 0 || nodes != 0 || movetime != 0 || ponder || infinite;
     l.mode = untimed ? ModeUntimed : ModeTimed;
     worker.shared->stop.store(false, std::memory_order_relaxed);
+    worker.shared->publishedNodes.store(0, std::memory_order_relaxed);
+    worker.shared->mainIteration.store(0, std::memory_order_relaxed);
     resetSearchCounters(worker);
 }
 
@@ -133,6 +135,15 @@ void allocateTime(SearchWorker& worker, const Position& pos, int wtime, int btim
     }
     l.targetTime = plan.target;
     l.maximumTime = plan.maximum;
+}
+
+void checkHelperLimits(SearchWorker& worker) {
+    SearchShared& shared = *worker.shared;
+    const int32_t limit = shared.limits.nodeLimit;
+    // The main thread's rule: no stop by the node limit in its second iteration.
+    if (limit != 0 && shared.mainIteration.load(std::memory_order_relaxed) != 2 &&
+        int64_t(shared.publishedNodes.load(std::memory_order_relaxed)) >= int64_t(limit))
+        requestStop(shared);
 }
 
 void checkLimits(SearchWorker& worker) {

@@ -25,14 +25,24 @@ void checkLimits(SearchWorker& worker);
 // Returns true when the search should stop after the completed iteration.
 bool endOfIterationStop(SearchWorker& worker);
 
-// A helper only publishes its count at its polls: the main thread reads
-// the input, the clock and the summed node count for all of them.
+// A helper's check at its polls: a node limit that the published counts
+// of all threads have reached ends the search, as the main thread's own
+// check would, so that a main thread short of processor time does not let
+// the helpers run on.
+void checkHelperLimits(SearchWorker& worker);
+
+// Every thread publishes its count at its polls; the main thread reads the
+// input, the clock and the summed node count for all of them, and a helper
+// checks only the node limit.
 inline void countNode(SearchWorker& worker) {
     ++worker.nodeCount;
     if (worker.pollCountdown-- <= 0) {
         worker.pollCountdown = worker.shared->limits.pollInterval;
+        const uint64_t before = worker.publishedNodes.load(std::memory_order_relaxed);
+        worker.publishedNodes.store(worker.nodeCount, std::memory_order_relaxed);
+        worker.shared->publishedNodes.fetch_add(worker.nodeCount - before, std::memory_order_relaxed);
         if (worker.index != 0) {
-            worker.publishedNodes.store(worker.nodeCount, std::memory_order_relaxed);
+            checkHelperLimits(worker);
             return;
         }
         pollInput(worker);
