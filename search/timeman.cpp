@@ -137,12 +137,19 @@ void allocateTime(SearchWorker& worker, const Position& pos, int wtime, int btim
     l.maximumTime = plan.maximum;
 }
 
+namespace {
+
+// A node limit ends the search in any iteration but the second (see checkLimits).
+bool nodeLimitReached(const SearchLimits& l, int iteration, uint64_t nodes) {
+    return l.nodeLimit != 0 && iteration != 2 && int64_t(nodes) >= l.nodeLimit;
+}
+
+}  // namespace
+
 void checkHelperLimits(SearchWorker& worker) {
     SearchShared& shared = *worker.shared;
-    const int32_t limit = shared.limits.nodeLimit;
-    // The main thread's rule: no stop by the node limit in its second iteration.
-    if (limit != 0 && shared.mainIteration.load(std::memory_order_relaxed) != 2 &&
-        int64_t(shared.publishedNodes.load(std::memory_order_relaxed)) >= int64_t(limit))
+    if (nodeLimitReached(shared.limits, shared.mainIteration.load(std::memory_order_relaxed),
+                         shared.publishedNodes.load(std::memory_order_relaxed)))
         requestStop(shared);
 }
 
@@ -167,8 +174,7 @@ void checkLimits(SearchWorker& worker) {
         // has, once the first has: its one-ply result costs a few thousand
         // nodes (about 3000 at most over the reply-time positions), where a
         // first iteration can cost millions.
-        if (l.nodeLimit != 0 && worker.iteration != 2 && int64_t(searchedNodes(worker)) >= l.nodeLimit)
-            requestStop(shared);
+        if (nodeLimitReached(l, worker.iteration, searchedNodes(worker))) requestStop(shared);
     }
 }
 
