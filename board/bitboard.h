@@ -14,8 +14,12 @@ constexpr int fileOf(Square s) { return s & 7; }
 constexpr int rankOf(Square s) { return s >> 3; }
 constexpr Square makeSquare(int file, int rank) { return 8 * rank + file; }
 
-// SWAR population count; deterministic on every target and free of library calls.
+// Population count: the processor's instruction where the build targets it,
+// else a SWAR count, deterministic on every target and free of library calls.
 inline int popCount(Bitboard x) {
+#if defined(__POPCNT__)
+    return __builtin_popcountll(x);
+#else
     if (!x) return 0;
     x = (x & 0x5555555555555555ULL) + ((x >> 1) & 0x5555555555555555ULL);
     x = (x & 0x3333333333333333ULL) + ((x >> 2) & 0x3333333333333333ULL);
@@ -23,6 +27,7 @@ inline int popCount(Bitboard x) {
     y = (y & 0x0F0F0F0FU) + ((y >> 4) & 0x0F0F0F0FU);
     y = y + ((y >> 8) & 0x00FF00FFU);
     return int(((y >> 16) + y) & 0xFF);
+#endif
 }
 
 extern const int DeBruijnIndex[64];
