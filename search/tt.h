@@ -86,6 +86,15 @@ struct TranspositionTable {
     void clear();
     void newSearch();
     bool probe(uint64_t key, TranspositionHit& hit);
+    // Starts loading the key's bucket into the cache; the probe that follows
+    // a move (after the child's evaluation) then finds it there.
+    void prefetch(uint64_t key) const {
+#if defined(__GNUC__)
+        __builtin_prefetch(entries + 4 * size_t(key & (bucketCount - 1)));
+#else
+        (void)key;
+#endif
+    }
     // slot: the storing thread's counter (0 for the main thread).
     void store(uint64_t key, Move move, int score, float depth, int bound, int slot = 0);
     // Entries taken over by the current search, summed over the threads.
