@@ -166,12 +166,17 @@ uint64_t searchedNodes(const SearchWorker& worker) {
 void adoptHelperReply(SearchWorker& main) {
     const HelperPool* pool = main.shared->helpers;
     if (!pool || main.shared->limits.rootLines != 1) return;
+    // A helper that completed the last iteration, when the main thread did
+    // not, gives the result asked for; otherwise a helper's deeper iteration
+    // replaces the main thread's only with a better score.
+    const int end = main.shared->limits.helperDepthEnd;
+    const bool mainShort = end > 0 && main.completedDepth < end;
     const SearchWorker* best = &main;
     for (int i = 0; i < pool->count; ++i) {
         const SearchWorker* helper = pool->slots[i].worker;
-        if (helper->completedDepth > best->completedDepth && helper->completedScore > best->completedScore &&
-            helper->completedLength > 0)
-            best = helper;
+        if (helper->completedLength == 0 || helper->completedDepth <= best->completedDepth) continue;
+        const bool asked = mainShort && helper->completedDepth >= end;
+        if (asked || helper->completedScore > best->completedScore) best = helper;
     }
     if (best == &main) return;
     PlyRecord& root = main.stack->ply[0];

@@ -118,8 +118,15 @@ void deepen(SearchWorker& worker, MoveList& rootMoves, int last) {
             ++n;
         }
         worker.completedLength = n;
-        // Only the main thread decides when the search ends.
-        if (worker.index != 0) continue;
+        // The main thread decides when the search ends, except that a
+        // helper's completed last iteration is the result the search was
+        // asked for: the main thread, still in an earlier one, need not
+        // finish its own.
+        if (worker.index != 0) {
+            const int end = worker.shared->limits.helperDepthEnd;
+            if (end > 0 && d >= end) requestStop(*worker.shared);
+            continue;
+        }
         const bool capped = strengthIterationDone(worker);
         if (endOfIterationStop(worker) || capped) break;
     }
@@ -180,6 +187,9 @@ void rootSearch(SearchWorker& worker, const Position& rootPosition, const GoPara
     if (last > MaxIterations) last = MaxIterations;
     if (last < 1) last = 1;
     l.rootLines = shared.settings.multiPv;
+    // Not when the search waits for "stop" or "ponderhit" after its last
+    // iteration, nor with several lines (the main thread's table holds them).
+    l.helperDepthEnd = go.infinite || go.ponder || l.rootLines != 1 ? 0 : last;
     beginStrengthSearch(shared, last);
     if (rootMoves.count == 0) return;
 

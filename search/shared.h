@@ -32,6 +32,9 @@ struct SearchLimits {
     // Root moves searched with full windows and kept in the result table:
     // MultiPV, or more for the choice of a limited strength.
     int32_t rootLines;
+    // A helper that completes this iteration ends the search (0: none may):
+    // the last iteration of a search that ends by itself, with one line.
+    int32_t helperDepthEnd;
 };
 
 // Search tuning constants; none is a UCI option.
