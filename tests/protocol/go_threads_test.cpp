@@ -2,11 +2,12 @@
 // their depth, the node limit summed over the threads, stop, ponderhit and
 // quit reaching every thread, MultiPV and searchmoves, and the helpers kept
 // between searches and ended when fewer threads are asked for, and the last
-// line shown starting with the reply. The
+// line shown starting with the reply (at the depth asked for). The
 // ThreadSanitizer stage of the test command runs these on its build: each
 // test ends with the engine's exit status, which a data race would spoil.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -49,14 +50,23 @@ std::string lastPvLine(const std::vector<std::string>& lines) {
     return last;
 }
 
+// The depth a principal-variation line gives (0 when it gives none).
+int depthOf(const std::string& pv) {
+    size_t at = pv.find(" depth ");
+    return at == std::string::npos ? 0 : std::atoi(pv.c_str() + at + 7);
+}
+
 TEST_F(GoThreads, MateFoundAtItsDepth) {
     for (const char* go : {"go depth 3", "go mate 2"}) {
         SCOPED_TRACE(go);
         position(MateInTwo);
         std::vector<std::string> lines;
         EXPECT_EQ(legalReply(MateInTwo, go, lines), "d5f6");
+        // The main thread's line, or that of a helper that completed the
+        // depth first (perhaps one past it).
         const std::string pv = lastPvLine(lines);
-        EXPECT_NE(pv.find(" depth 3 score mate 2 "), std::string::npos) << pv;
+        EXPECT_GE(depthOf(pv), 3) << pv;
+        EXPECT_NE(pv.find(" score mate 2 "), std::string::npos) << pv;
     }
 }
 
@@ -133,6 +143,8 @@ TEST_F(GoThreads, HelpersServeSearchAfterSearchAndFewerThreads) {
 TEST_F(GoThreads, TheLastLineShownStartsWithTheReply) {
     // The reply may come from a helper's deeper iteration; its line is then
     // shown last, so that a GUI's principal variation begins with the move.
+    // A search to a depth may end when a helper completes it, but its
+    // reply always has that depth.
     for (int i = 0; i < 12; ++i) {
         const char* fen = Positions[i % 6];
         SCOPED_TRACE(fen);
@@ -143,6 +155,7 @@ TEST_F(GoThreads, TheLastLineShownStartsWithTheReply) {
         size_t at = pv.find(" pv ");
         ASSERT_NE(at, std::string::npos) << pv;
         EXPECT_EQ(pv.substr(at + 4, move.size() + 1), move + " ") << pv;
+        if (i < 6) EXPECT_GE(depthOf(pv), 9) << pv;
     }
 }
 
