@@ -15,12 +15,15 @@
 
 namespace {
 
-bool reportsProgress(const SearchWorker& worker) {
+// Whether a line of this depth is shown: nothing of the first two iterations.
+bool reportsDepth(const SearchWorker& worker, int depth) {
     const Protocol* protocol = worker.shared->protocol;
     // The index first: a helper never reads the protocol, which the main
     // thread changes during the search.
-    return worker.index == 0 && protocol && !protocol->quitting && worker.iteration > 2;
+    return worker.index == 0 && protocol && !protocol->quitting && depth > 2;
 }
+
+bool reportsProgress(const SearchWorker& worker) { return reportsDepth(worker, worker.iteration); }
 
 int32_t sinceStart(const SearchWorker& worker) {
     return int32_t(worker.lastTick - worker.shared->limits.searchStartTick);
@@ -62,7 +65,10 @@ void printMultiPv(SearchWorker& worker) {
 }
 
 void printPlayedLine(SearchWorker& worker, int depth, int score, const Move* line, int length) {
-    if (!reportsProgress(worker)) return;
+    // Shown when lines were (it must then be the last one), and for a
+    // helper's line of the third iteration or later even when the main
+    // thread was still in an earlier one.
+    if (!reportsProgress(worker) && !reportsDepth(worker, depth)) return;
     worker.lastTick = searchTicks(*worker.shared);
     printLine(1, depth, score, sinceStart(worker), searchedNodes(worker), line, length);
 }
