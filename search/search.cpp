@@ -186,7 +186,7 @@ int search(SearchWorker& worker, int alpha, int beta, float depth, int ply, bool
         // Principal-variation search of the move.
         UndoRecord undo;
         makeMove(pos, m, undo);
-        if (newDepth > 0.0f) shared.tt.prefetch(pos.key);
+        if (newDepth >= tune.ttMinDepth) shared.tt.prefetch(pos.key);  // the child will probe
         evaluateChild(worker, child, alpha, beta);
         int v;
         if (pvNode && handedOut > 1) {
