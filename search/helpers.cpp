@@ -53,7 +53,7 @@ void helperSearch(SearchWorker& worker, const HelperPool& pool) {
     worker.stack->ply[0].pv[0] = MoveNull;
     resetSearchCounters(worker);
     deepen(worker, rootMoves, pool.last);
-    worker.publishedNodes.store(worker.nodeCount, std::memory_order_relaxed);
+    publishNodes(worker);  // the whole count, before the main thread reads the sum
 }
 
 void helperLoop(void* context) {
@@ -132,7 +132,6 @@ int searchThreads(const SearchShared& shared) { return shared.helpers ? shared.h
 void startHelpers(SearchShared& shared, const Position& root, const MoveList& rootMoves, int last) {
     HelperPool* pool = shared.helpers;
     if (!pool) return;
-    for (int i = 0; i < pool->count; ++i) pool->slots[i].worker->publishedNodes.store(0, std::memory_order_relaxed);
     // A limited level searches alone: its levels were fitted on one thread.
     if (shared.strength.active) return;
     pool->root = root;
@@ -155,12 +154,10 @@ void finishHelpers(SearchShared& shared) {
 }
 
 uint64_t searchedNodes(const SearchWorker& worker) {
-    uint64_t nodes = worker.nodeCount;
-    const HelperPool* pool = worker.shared->helpers;
-    if (worker.index != 0 || !pool) return nodes;
-    for (int i = 0; i < pool->count; ++i)
-        nodes += pool->slots[i].worker->publishedNodes.load(std::memory_order_relaxed);
-    return nodes;
+    if (worker.index != 0 || !worker.shared->helpers) return worker.nodeCount;
+    // The shared total, and the main thread's nodes since it last published.
+    const uint64_t published = worker.shared->publishedNodes.load(std::memory_order_relaxed);
+    return published + (worker.nodeCount - worker.publishedNodes.load(std::memory_order_relaxed));
 }
 
 void adoptHelperReply(SearchWorker& main) {

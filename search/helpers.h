@@ -32,8 +32,8 @@ void startHelpers(SearchShared& shared, const Position& root, const MoveList& ro
 // Stops the helpers' search and returns once every helper sleeps again.
 void finishHelpers(SearchShared& shared);
 
-// The nodes of the search so far: the main thread's own and what each
-// helper last published (a helper's: its own).
+// The nodes of the search so far: the total every thread has published and
+// the main thread's nodes since its last poll (a helper's: its own).
 uint64_t searchedNodes(const SearchWorker& worker);
 
 // After finishHelpers: with one principal variation asked for, a helper

@@ -34,13 +34,18 @@ void checkHelperLimits(SearchWorker& worker);
 // Every thread publishes its count at its polls; the main thread reads the
 // input, the clock and the summed node count for all of them, and a helper
 // checks only the node limit.
+// Adds the nodes counted since this thread last published to the shared total.
+inline void publishNodes(SearchWorker& worker) {
+    const uint64_t before = worker.publishedNodes.load(std::memory_order_relaxed);
+    worker.publishedNodes.store(worker.nodeCount, std::memory_order_relaxed);
+    worker.shared->publishedNodes.fetch_add(worker.nodeCount - before, std::memory_order_relaxed);
+}
+
 inline void countNode(SearchWorker& worker) {
     ++worker.nodeCount;
     if (worker.pollCountdown-- <= 0) {
         worker.pollCountdown = worker.shared->limits.pollInterval;
-        const uint64_t before = worker.publishedNodes.load(std::memory_order_relaxed);
-        worker.publishedNodes.store(worker.nodeCount, std::memory_order_relaxed);
-        worker.shared->publishedNodes.fetch_add(worker.nodeCount - before, std::memory_order_relaxed);
+        publishNodes(worker);
         if (worker.index != 0) {
             checkHelperLimits(worker);
             return;

@@ -34,8 +34,8 @@ struct SearchWorker {
     PawnCache pawnCache;
     MultiPvTable multiPvTable;
     uint64_t nodeCount;
-    // A helper's node count as the main thread may read it, brought up to
-    // date at each of the helper's polls and when it ends.
+    // The part of nodeCount already added to the shared total (at each
+    // poll, and when a helper ends its search).
     std::atomic<uint64_t> publishedNodes;
     int32_t pollCountdown;  // nodes left until the next input and limit check
     int32_t iteration;      // of the iterative deepening, from 1

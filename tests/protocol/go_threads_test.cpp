@@ -155,7 +155,9 @@ TEST_F(GoThreads, TheLastLineShownStartsWithTheReply) {
         size_t at = pv.find(" pv ");
         ASSERT_NE(at, std::string::npos) << pv;
         EXPECT_EQ(pv.substr(at + 4, move.size() + 1), move + " ") << pv;
-        if (i < 6) EXPECT_GE(depthOf(pv), 9) << pv;
+        if (i < 6) {
+            EXPECT_GE(depthOf(pv), 9) << pv;
+        }
     }
 }
 
