@@ -85,16 +85,20 @@ bool runIteration(SearchWorker& worker, MoveList& rootMoves) {
     return true;
 }
 
-// Helper k skips iteration d when ((d + phase) / size) is odd: the first
-// two helpers take turns at every other iteration, the next two at pairs,
-// the next two at triples, and so on round again. The first iteration is
-// never skipped, so that every helper has a score for each root move.
+// Helper k skips iteration d when ((d + phase) / size) is odd, size and
+// phase from the tables below: the first two helpers take turns at every
+// other iteration, the next four skip pairs in four phases, the next six
+// triples in six, and so on, so that no two of the first twenty helpers
+// search the same iterations. The first iteration is never skipped, so that
+// every helper has a score for each root move.
+constexpr int SkipPatterns = 20;
+constexpr int SkipSize[SkipPatterns] = {1, 1, 2, 2, 2, 2, 3, 3, 3, 3, 3, 3, 4, 4, 4, 4, 4, 4, 4, 4};
+constexpr int SkipPhase[SkipPatterns] = {0, 1, 0, 1, 2, 3, 0, 1, 2, 3, 4, 5, 0, 1, 2, 3, 4, 5, 6, 7};
+
 bool skipsIteration(const SearchWorker& worker, int d) {
     if (worker.index == 0 || d <= 1) return false;
-    const int k = worker.index - 1;
-    const int size = 1 + (k / 2) % 3;
-    const int phase = k % (2 * size);
-    return ((d + phase) / size) % 2 != 0;
+    const int k = (worker.index - 1) % SkipPatterns;
+    return ((d + SkipPhase[k]) / SkipSize[k]) % 2 != 0;
 }
 
 }  // namespace
