@@ -348,6 +348,26 @@ def new_state(args, workdir):
     return state
 
 
+def restore_workdir(args, workdir, state, log_path):
+    """A state file carried to another folder or machine (a committed
+    snapshot) resumes with what the folder lacks: the engine and tuner
+    copies and the starting file from the command line, and the openings and
+    match runner from it when the paths the state names are gone."""
+    os.makedirs(os.path.join(workdir, "bin"), exist_ok=True)
+    restored = [(args.engine, os.path.join(workdir, "bin", "tovrik")),
+                (args.tune, os.path.join(workdir, "bin", "tovrik-tune")),
+                (os.path.abspath(args.params), os.path.join(workdir, "start.txt"))]
+    for source, target in restored:
+        if not os.path.exists(target):
+            shutil.copy2(source, target)
+            log(log_path, "%s restored from %s" % (os.path.basename(target), source))
+    settings = state["settings"]
+    for key, fallback in (("openings", os.path.abspath(args.openings)), ("fastchess", args.fastchess)):
+        if not os.path.exists(settings[key]) and settings[key] != fallback:
+            log(log_path, "%s %s is gone: %s instead" % (key, settings[key], fallback))
+            settings[key] = fallback
+
+
 def log(path, line):
     stamp = time.strftime("%Y-%m-%d %H:%M:%S", time.gmtime())
     with open(path, "a") as fh:
@@ -375,6 +395,7 @@ def run(args):
                 print("--%s %s: the resumed run keeps %s" % (key, getattr(args, key), value), file=sys.stderr)
         log(log_path, "resumed at step %d (%d done, %d in flight again), %d jobs"
             % (state["next_step"], state["done"], len(state["in_flight"]), state["jobs"]))
+        restore_workdir(args, workdir, state, log_path)
     else:
         for key, default in (("jobs", 4), ("best_every", 50), ("log_every", 10)):
             if getattr(args, key) is None:

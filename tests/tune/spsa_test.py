@@ -135,5 +135,28 @@ class Rule(unittest.TestCase):
             self.assertEqual(sorted(spsa.opening_of(3, 59 * cycle + i, 59) for i in range(59)), list(range(59)))
 
 
+
+class Resume(unittest.TestCase):
+    def test_a_state_carried_to_a_new_folder_gets_what_the_folder_lacks(self):
+        with tempfile.TemporaryDirectory() as tmp:
+            sources = {}
+            for name in ("engine", "tune", "params", "openings", "fastchess"):
+                sources[name] = os.path.join(tmp, name)
+                with open(sources[name], "w") as fh:
+                    fh.write(name)
+            workdir = os.path.join(tmp, "stage2")
+            os.makedirs(workdir)
+            with open(os.path.join(workdir, "start.txt"), "w") as fh:
+                fh.write("kept")
+            args = type("Args", (), dict(sources))()
+            state = {"settings": {"openings": os.path.join(tmp, "gone", "openings.epd"),
+                                  "fastchess": sources["fastchess"]}}
+            spsa.restore_workdir(args, workdir, state, os.path.join(workdir, "spsa.log"))
+            for target, text in (("bin/tovrik", "engine"), ("bin/tovrik-tune", "tune"), ("start.txt", "kept")):
+                with open(os.path.join(workdir, target)) as fh:
+                    self.assertEqual(fh.read(), text, target)
+            # A path that still exists is kept; a lost one takes the command line's.
+            self.assertEqual(state["settings"], {"openings": sources["openings"], "fastchess": sources["fastchess"]})
+
 if __name__ == "__main__":
     unittest.main(verbosity=1)
