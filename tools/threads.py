@@ -2,7 +2,8 @@
 """Time to depth and speed on several threads: runs the bench positions to a
 fixed depth with tovrik-bench -v -t N -m MB for each thread count, and prints
 for each count the median over the positions of its time to depth divided by
-that of one thread, and its nodes per second divided by that of one thread.
+that of one thread, its nodes per second divided by that of one thread, and
+the median ratio of the nodes (all threads') each position takes to the depth.
 
     tools/threads.py [--bench build/tovrik-bench] [--depth 13] [--hash 256]
                      [--threads 1,2,4,8] [--runs 1]
@@ -48,10 +49,12 @@ def main():
     bench = os.path.abspath(args.bench)
 
     times = {}  # threads -> position -> median ms
+    work = {}  # threads -> position -> median nodes
     speed = {}  # threads -> nodes per second over the whole list
     for threads in counts:
         runs = [run_bench(bench, args.depth, threads, args.hash) for _ in range(args.runs)]
         times[threads] = {p: statistics.median(r[p][1] for r in runs) for p in runs[0]}
+        work[threads] = {p: statistics.median(r[p][0] for r in runs) for p in runs[0]}
         nodes = sum(sum(n for n, _ in r.values()) for r in runs)
         ms = sum(sum(t for _, t in r.values()) for r in runs)
         speed[threads] = nodes * 1000.0 / max(ms, 1)
@@ -61,11 +64,17 @@ def main():
     one = times[1]
     print("depth %d, Hash %d, %d run(s) a count; median over the positions of the ratio to 1 thread"
           % (args.depth, args.hash, args.runs))
-    print("threads  time-to-depth  nps")
+    # The nodes to the depth (all threads' sum) do not follow the machine's
+    # speed, which on a shared host drifts between runs: their ratio is the
+    # search's overhead, and time to depth is about it over the nps ratio.
+    print("threads  time-to-depth  nps    nodes-to-depth")
     for threads in counts:
         # Positions that one thread searches in under 10 ms say nothing of the others.
-        ratios = [times[threads][p] / one[p] for p in one if one[p] >= 10 and p in times[threads]]
-        print("%7d  %13.3f  %5.2f" % (threads, statistics.median(ratios), speed[threads] / speed[1]))
+        kept = [p for p in one if one[p] >= 10 and p in times[threads]]
+        ratios = [times[threads][p] / one[p] for p in kept]
+        nodes = [work[threads][p] / max(work[1][p], 1) for p in kept]
+        print("%7d  %13.3f  %5.2f  %14.3f" % (threads, statistics.median(ratios), speed[threads] / speed[1],
+                                              statistics.median(nodes)))
 
 
 if __name__ == "__main__":
