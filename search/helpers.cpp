@@ -130,10 +130,13 @@ int setSearchThreads(SearchShared& shared, int threads) {
 int searchThreads(const SearchShared& shared) { return shared.helpers ? shared.helpers->count + 1 : 1; }
 
 void startHelpers(SearchShared& shared, const Position& root, const MoveList& rootMoves, int last) {
+    // The table's rule for one thread unless helpers store into it too.
+    shared.tt.sharedStores = false;
     HelperPool* pool = shared.helpers;
     if (!pool) return;
     // A limited level searches alone: its levels were fitted on one thread.
     if (shared.strength.active) return;
+    shared.tt.sharedStores = pool->count > 0;
     pool->root = root;
     pool->rootMoves = rootMoves;
     pool->last = last;

@@ -166,7 +166,9 @@ void TranspositionTable::store(uint64_t key, Move move, int score, float depth, 
         if ((bucket[i].check.load(Relaxed) ^ data[i]) != key) continue;
         const int stamp = entryAge(data[i]);
         if (stamp != age || stamp == 0) used.store(used.load(Relaxed) + 1, Relaxed);
-        uint64_t next = entryDepth(data[i]) < d ? packEntryData(word, score, d, age) : withAge(data[i], age);
+        const int stored = entryDepth(data[i]);
+        const bool replaces = stored < d || (sharedStores && stored == d);
+        uint64_t next = replaces ? packEntryData(word, score, d, age) : withAge(data[i], age);
         writeEntry(bucket[i], key, next);
         return;
     }

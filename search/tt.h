@@ -72,6 +72,9 @@ struct alignas(64) TranspositionCounter {
 struct TranspositionTable {
     TranspositionEntry* entries = nullptr;
     uint8_t age = 0;
+    // Several threads store: a same-key result of equal depth replaces the
+    // entry, so that one thread's bound does not hide another's newer one.
+    bool sharedStores = false;
     uint64_t entryCount = 0;
     uint32_t bucketCount = 0;
     TranspositionCounter counters[TranspositionCounterSlots];

@@ -202,15 +202,20 @@ TEST_F(SmallTable, DepthTruncatedAndClamped) {
     }
 }
 
-// A present key is overwritten only by a deeper result; otherwise only its age moves.
+// A present key is overwritten only by a deeper result; otherwise only its
+// age moves. When several threads store, a result of the same depth
+// replaces it too.
 TEST_F(SmallTable, SameKeyKeepsTheDeeperResult) {
     struct Case {
         float depth;
+        bool shared;
         bool replaces;
-    } cases[] = {{5.0f, false}, {4.0f, false}, {5.9f, false}, {6.0f, true}};
+    } cases[] = {{5.0f, false, false}, {4.0f, false, false}, {5.9f, false, false}, {6.0f, false, true},
+                 {5.0f, true, true},   {5.9f, true, true},   {4.9f, true, false}, {6.0f, true, true}};
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.depth);
+        SCOPED_TRACE(testing::Message() << c.depth << (c.shared ? " shared" : ""));
         tt.clear();
+        tt.sharedStores = c.shared;
         uint64_t key = 0x55AA55AA55AA55AAULL;
         tt.store(key, 0x111, 10, 5.0f, BoundLower);
         tt.newSearch();
@@ -220,7 +225,7 @@ TEST_F(SmallTable, SameKeyKeepsTheDeeperResult) {
         EXPECT_EQ(hit.move, c.replaces ? 0x222u : 0x111u);
         EXPECT_EQ(hit.score, c.replaces ? 20 : 10);
         EXPECT_EQ(hit.bound, c.replaces ? BoundUpper : BoundLower);
-        EXPECT_EQ(hit.depth, c.replaces ? 6.0f : 5.0f);
+        EXPECT_EQ(hit.depth, float(int(c.replaces ? c.depth : 5.0f)));
         EXPECT_EQ(slot(tt, key, 0).age, 1);
         EXPECT_EQ(slot(tt, key, 1).depth, -128);  // no second copy
     }
