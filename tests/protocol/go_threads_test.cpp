@@ -74,12 +74,18 @@ TEST_F(GoThreads, NodeLimitCountsEveryThread) {
     // The main thread checks the sum every 1000 of its nodes and each
     // helper publishes its count as often: beyond the limit by a few
     // thousand nodes a thread at most.
+    // On a loaded machine the helpers may reach the limit while the main
+    // thread is still in its first two iterations, which print no line with
+    // a node count: such a search is tried again, a few times at most.
     for (int limit : {100000, 300000}) {
         SCOPED_TRACE(limit);
         const char* fen = Positions[1];
-        position(fen);
         std::vector<std::string> lines;
-        EXPECT_TRUE(isLegal(fen, legalReply(fen, "go nodes " + std::to_string(limit), lines)));
+        for (int attempt = 0; attempt < 5 && lastInfoNodes(lines) == 0; ++attempt) {
+            position(fen);
+            lines.clear();
+            EXPECT_TRUE(isLegal(fen, legalReply(fen, "go nodes " + std::to_string(limit), lines)));
+        }
         EXPECT_GT(lastInfoNodes(lines), 0u);
         EXPECT_LE(lastInfoNodes(lines), uint64_t(limit) + 4 * 5000);
     }
