@@ -31,9 +31,6 @@ bool endOfIterationStop(SearchWorker& worker);
 // the helpers run on.
 void checkHelperLimits(SearchWorker& worker);
 
-// Every thread publishes its count at its polls; the main thread reads the
-// input, the clock and the summed node count for all of them, and a helper
-// checks only the node limit.
 // Adds the nodes counted since this thread last published to the shared total.
 inline void publishNodes(SearchWorker& worker) {
     const uint64_t before = worker.publishedNodes.load(std::memory_order_relaxed);
@@ -41,6 +38,9 @@ inline void publishNodes(SearchWorker& worker) {
     worker.shared->publishedNodes.fetch_add(worker.nodeCount - before, std::memory_order_relaxed);
 }
 
+// Every thread publishes its count at its polls; the main thread reads the
+// input, the clock and the summed node count for all of them, and a helper
+// checks only the node limit.
 inline void countNode(SearchWorker& worker) {
     ++worker.nodeCount;
     if (worker.pollCountdown-- <= 0) {

@@ -135,7 +135,6 @@ class Rule(unittest.TestCase):
             self.assertEqual(sorted(spsa.opening_of(3, 59 * cycle + i, 59) for i in range(59)), list(range(59)))
 
 
-
 class Resume(unittest.TestCase):
     def test_a_state_carried_to_a_new_folder_gets_what_the_folder_lacks(self):
         with tempfile.TemporaryDirectory() as tmp:
@@ -157,6 +156,7 @@ class Resume(unittest.TestCase):
                     self.assertEqual(fh.read(), text, target)
             # A path that still exists is kept; a lost one takes the command line's.
             self.assertEqual(state["settings"], {"openings": sources["openings"], "fastchess": sources["fastchess"]})
+
 
 if __name__ == "__main__":
     unittest.main(verbosity=1)
