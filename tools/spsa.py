@@ -324,15 +324,20 @@ def save_json(path, data):
     os.replace(tmp, path)
 
 
-def new_state(args, workdir):
-    params = os.path.abspath(args.params)
+def working_copies(args, workdir):
+    """(source, copy) of what a stage's folder holds: the engine, the tuner
+    and the starting file, copied so that a rebuild or a new shipped file
+    during the run changes nothing."""
     os.makedirs(os.path.join(workdir, "bin"), exist_ok=True)
-    # Copies, so that a rebuild or a new shipped file during the run changes nothing.
-    engine = os.path.join(workdir, "bin", "tovrik")
+    return [(args.engine, os.path.join(workdir, "bin", "tovrik")),
+            (args.tune, os.path.join(workdir, "bin", "tovrik-tune")),
+            (os.path.abspath(args.params), os.path.join(workdir, "start.txt"))]
+
+
+def new_state(args, workdir):
+    for source, target in working_copies(args, workdir):
+        shutil.copy2(source, target)
     tune = os.path.join(workdir, "bin", "tovrik-tune")
-    shutil.copy2(args.engine, engine)
-    shutil.copy2(args.tune, tune)
-    shutil.copy2(params, os.path.join(workdir, "start.txt"))
     _, numbers = describe(tune, os.path.join(workdir, "start.txt"))
     space = tuned_space(args.stage, numbers)
     steps = args.steps or (2500 if args.stage == "groups" else 20000)
@@ -353,11 +358,7 @@ def restore_workdir(args, workdir, state, log_path):
     snapshot) resumes with what the folder lacks: the engine and tuner
     copies and the starting file from the command line, and the openings and
     match runner from it when the paths the state names are gone."""
-    os.makedirs(os.path.join(workdir, "bin"), exist_ok=True)
-    restored = [(args.engine, os.path.join(workdir, "bin", "tovrik")),
-                (args.tune, os.path.join(workdir, "bin", "tovrik-tune")),
-                (os.path.abspath(args.params), os.path.join(workdir, "start.txt"))]
-    for source, target in restored:
+    for source, target in working_copies(args, workdir):
         if not os.path.exists(target):
             shutil.copy2(source, target)
             log(log_path, "%s restored from %s" % (os.path.basename(target), source))

@@ -16,7 +16,7 @@ if os.path.exists(out):
 e = UciProcess([engine_path], cwd=ROOT)
 e.start(['Threads=' + threads, 'Hash=64'])
 with open(out, 'a') as f:
-    for i, (fen, theme, pts) in enumerate(pos):
+    for i, (fen, _, pts) in enumerate(pos):
         if i in done: continue
         e.send('ucinewgame'); e.send('position fen ' + fen); e.send('go movetime %d' % ms)
         lines = e.wait_for('bestmove', timeout=30)
