@@ -30,6 +30,9 @@ them). Started again with the same --workdir it resumes; --jobs, --steps,
 --best-every and --log-every may change on resume, the rest is taken from
 the state.
 
+--moved BASE lists the numbers of --params that moved from BASE by more than
+a quarter of their range or of their own size: the check of a result.
+
   tools/spsa.py --workdir weights-work/spsa/stage1 --stage groups --jobs 4
   tools/spsa.py --workdir weights-work/spsa/stage2 --stage numbers \\
       --params weights-work/spsa/stage1/best.txt
@@ -557,9 +560,40 @@ def summary(workdir, every=100):
     return "\n".join(lines)
 
 
+def moved(tune, base, params):
+    """The numbers of `params` that moved from `base` by more than a quarter
+    of their range (the bounds a fit keeps them in) or of their own size, as
+    a Markdown table, with a count of the numbers that moved at all."""
+    _, old = describe(tune, base)
+    _, new = describe(tune, params)
+    if [n["label"] for n in old] != [n["label"] for n in new]:
+        raise SystemExit("%s and %s do not list the same numbers" % (base, params))
+    rows, changed = [], 0
+    for o, n in zip(old, new):
+        d = n["value"] - o["value"]
+        if d == 0:
+            continue
+        changed += 1
+        of_range = abs(d) / (o["hi"] - o["lo"]) if o["hi"] > o["lo"] else 0
+        of_size = abs(d) / abs(o["value"]) if o["value"] else float("inf")
+        if of_range > 0.25 or of_size > 0.25:
+            rows.append((max(of_range, min(of_size, 1e9)), o, n, d, of_range, of_size))
+    rows.sort(key=lambda r: -r[0])
+    lines = ["%d of %d numbers moved; %d by more than a quarter of their range, %d of their own size"
+             % (changed, len(old), sum(r[4] > 0.25 for r in rows), sum(r[5] > 0.25 for r in rows)), "",
+             "| number | %s | %s | change | of its range | of its size |" % (os.path.basename(base),
+                                                                          os.path.basename(params)),
+             "|---|---|---|---|---|---|"]
+    for _, o, n, d, of_range, of_size in rows:
+        lines.append("| %s | %s | %s | %+.4g | %.0f %% | %s |"
+                     % (o["label"], format_number(o["value"]), format_number(n["value"]), d, 100 * of_range,
+                        "%.0f %%" % (100 * of_size) if o["value"] else "from 0"))
+    return "\n".join(lines)
+
+
 def main(argv=None):
     p = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
-    p.add_argument("--workdir", required=True)
+    p.add_argument("--workdir")
     p.add_argument("--stage", choices=("groups", "numbers"), default="groups")
     p.add_argument("--params", default=os.path.join(ROOT, "Parameters.txt"))
     p.add_argument("--engine", default=os.path.join(ROOT, "build", "tovrik"))
@@ -577,7 +611,14 @@ def main(argv=None):
     p.add_argument("--log-every", type=int, help="steps between progress lines (10)")
     p.add_argument("--watch", help="names to show in the progress lines (comma-separated)")
     p.add_argument("--summary", action="store_true", help="print the run's progress table and stop")
+    p.add_argument("--moved", metavar="BASE", help="print the numbers of --params that moved from BASE by more "
+                   "than a quarter of their range or size, and stop")
     args = p.parse_args(argv)
+    if args.moved:
+        print(moved(args.tune, args.moved, args.params))
+        return 0
+    if not args.workdir:
+        p.error("--workdir is needed")
     if args.summary:
         print(summary(os.path.abspath(args.workdir)))
         return 0

@@ -51,6 +51,28 @@ class Writer(unittest.TestCase):
         strip = lambda t, ns: "".join(t[a["start"] + a["length"]:b["start"]] for a, b in zip(ns, ns[1:]))
         self.assertEqual(strip(text2, numbers2), strip(text, numbers))
 
+    def test_moved_lists_what_moved_by_a_quarter_of_its_range_or_size(self):
+        text, numbers = shipped()
+        values = [n["value"] for n in numbers]
+        live = [i for i, n in enumerate(numbers) if n["value"] and n["hi"] > n["lo"]]
+        far, big, small = live[0], live[1], live[2]
+        span = numbers[far]["hi"] - numbers[far]["lo"]
+        # Towards its farther bound, which is at least half the range away.
+        toward_lo = values[far] - numbers[far]["lo"] > numbers[far]["hi"] - values[far]
+        values[far] = round(values[far] + (-0.3 if toward_lo else 0.3) * span, 3)
+        values[big] = round(values[big] * 1.5, 3)
+        values[small] = round(values[small] * 1.01, 3)
+        with tempfile.TemporaryDirectory() as d:
+            path = os.path.join(d, "moved.txt")
+            with open(path, "wb") as fh:
+                fh.write(spsa.rewrite(text, numbers, values).encode("latin-1"))
+            table = spsa.moved(TUNE, SHIPPED, path)
+        listed = [line.split(" | ")[0][2:] for line in table.splitlines() if line.startswith("| ") and
+                  not line.startswith("| number")]
+        self.assertEqual(sorted(listed), sorted([numbers[far]["label"], numbers[big]["label"]]))
+        self.assertTrue(table.startswith("3 of %d numbers moved; 1 by more than a quarter of their range"
+                                         % len(numbers)), table)
+
     def test_number_format(self):
         for value, written in ((0.0, "0"), (-0.0001, "0"), (-8.0, "-8"), (1.5, "1.5"), (0.1234, "0.123"),
                                (-30.3059, "-30.306"), (205.0, "205"), (1e-4, "0")):
