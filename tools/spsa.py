@@ -577,7 +577,7 @@ def moved(tune, base, params):
         of_range = abs(d) / (o["hi"] - o["lo"]) if o["hi"] > o["lo"] else 0
         of_size = abs(d) / abs(o["value"]) if o["value"] else float("inf")
         if of_range > 0.25 or of_size > 0.25:
-            rows.append((max(of_range, min(of_size, 1e9)), o, n, d, of_range, of_size))
+            rows.append((max(of_range, of_size), o, n, d, of_range, of_size))
     rows.sort(key=lambda r: -r[0])
     lines = ["%d of %d numbers moved; %d by more than a quarter of their range, %d of their own size"
              % (changed, len(old), sum(r[4] > 0.25 for r in rows), sum(r[5] > 0.25 for r in rows)), "",
