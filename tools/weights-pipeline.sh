@@ -26,8 +26,9 @@
 # STS_MS (its time a position, 200); SPSA_STAGES (the stages of the spsa
 # step, "1 2"), SPSA_PARAMS (stage 1's starting file, Parameters.txt),
 # SPSA_JOBS (game pairs at once, 4), SPSA_NODES (nodes a move, 100000; 0
-# plays at SPSA_TC, 5+0.05), SPSA_STEPS1 (game pairs of stage 1, 2500) and
-# SPSA_STEPS2 (of stage 2, 20000).
+# plays at SPSA_TC, 5+0.05), SPSA_STEPS1 (game pairs of stage 1, 2500),
+# SPSA_STEPS2 (of stage 2, 20000), SPSA_STEPS3 (of stage 3, 3000) and
+# SPSA_TC3 (stage 3's clock, 5+0.05).
 set -euo pipefail
 
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
@@ -262,7 +263,11 @@ step_sts() {
 }
 
 # SPSA by game pairs (tools/spsa.py): stage 1 one factor for each group of
-# weights from SPSA_PARAMS, stage 2 every number from stage 1's best file.
+# weights from SPSA_PARAMS, stage 2 every number from stage 1's best file,
+# stage 3 the group factors again from stage 1's best file but on the clock
+# (a fixed node count is far shorter than the acceptance games' moves, and
+# stage 2's numbers fitted it). Stage 3's seed is SEED + 2, so that its signs
+# and openings are not stage 1's.
 # Each stage resumes from its state file in $OUT/spsa/stageN (its seed, clock
 # and gains are those it started with; the jobs and the step count follow
 # the settings), and a finished stage returns at once.
@@ -279,6 +284,10 @@ step_spsa() {
             2) log "spsa stage 2: every number, ${SPSA_STEPS2:-20000} game pairs"
                python3 "$ROOT/tools/spsa.py" --workdir "$dir/stage2" --stage numbers \
                    --params "$dir/stage1/best.txt" --steps "${SPSA_STEPS2:-20000}" "${common[@]}" ;;
+            3) log "spsa stage 3: group factors at ${SPSA_TC3:-5+0.05}, ${SPSA_STEPS3:-3000} game pairs"
+               python3 "$ROOT/tools/spsa.py" --workdir "$dir/stage3" --stage groups \
+                   --params "$dir/stage1/best.txt" --steps "${SPSA_STEPS3:-3000}" "${common[@]}" \
+                   --seed $((SEED + 2)) --nodes 0 --tc "${SPSA_TC3:-5+0.05}" ;;
         esac
     done
 }
