@@ -30,6 +30,9 @@ them). Started again with the same --workdir it resumes; --jobs, --steps,
 --best-every and --log-every may change on resume, the rest is taken from
 the state.
 
+--average FIRST writes the mean of the tuned vectors of the snapshots from step
+FIRST on as average.txt: the iterates wander by the noise of single game
+pairs, and their mean over the second half of a run is the steadier result.
 --moved BASE lists the numbers of --params that moved from BASE by more than
 a quarter of their range or of their own size: the check of a result.
 
@@ -560,6 +563,38 @@ def summary(workdir, every=100):
     return "\n".join(lines)
 
 
+def average(tune, workdir, first):
+    """The mean of the tuned vectors of the snapshots from step `first` on
+    (and of the current state when no snapshot holds it), written as
+    average.txt in the workdir: the iterates wander around the optimum by
+    the noise of single game pairs, and their mean over the run's second half
+    sits nearer it than the last one. Returns a line that says what it took."""
+    if not os.path.exists(os.path.join(workdir, "state.json")):
+        raise SystemExit("%s holds no state.json" % workdir)
+    with open(os.path.join(workdir, "state.json")) as fh:
+        state = json.load(fh)
+    snaps = []
+    for path in sorted(glob.glob(os.path.join(workdir, "snapshots", "state-*.json"))):
+        with open(path) as fh:
+            snap = json.load(fh)
+        if snap["done"] >= first:
+            snaps.append(snap)
+    if state["done"] >= first and (not snaps or snaps[-1]["done"] != state["done"]):
+        snaps.append(state)
+    if not snaps:
+        raise SystemExit("no snapshot at or after step %d in %s" % (first, workdir))
+    theta = [sum(s["theta"][i] for s in snaps) / len(snaps) for i in range(len(state["theta"]))]
+    text, numbers = describe(tune, os.path.join(workdir, "start.txt"))
+    tmp = os.path.join(workdir, "average.txt.tmp")
+    _, kept = write_unclamped(tune, tmp, text, numbers, raw_values(state, numbers, theta),
+                              [[n["value"] for n in numbers]])
+    os.replace(tmp, os.path.join(workdir, "average.txt"))
+    shown = [i for i, n in enumerate(state["names"]) if n in state["watch"]]
+    return ("mean of %d snapshots, steps %d to %d: " % (len(snaps), snaps[0]["done"], snaps[-1]["done"])
+            + " ".join("%s=%.4g" % (state["names"][i], theta[i]) for i in shown)
+            + ("; kept at the start by the loader's bound: " + ", ".join(sorted(kept)) if kept else ""))
+
+
 def moved(tune, base, params):
     """The numbers of `params` that moved from `base` by more than a quarter
     of their range (the bounds a fit keeps them in) or of their own size, as
@@ -611,6 +646,8 @@ def main(argv=None):
     p.add_argument("--log-every", type=int, help="steps between progress lines (10)")
     p.add_argument("--watch", help="names to show in the progress lines (comma-separated)")
     p.add_argument("--summary", action="store_true", help="print the run's progress table and stop")
+    p.add_argument("--average", metavar="FIRST", type=int, help="write the mean of the snapshots from step "
+                   "FIRST on as average.txt in the workdir, and stop")
     p.add_argument("--moved", metavar="BASE", help="print the numbers of --params that moved from BASE by more "
                    "than a quarter of their range or size, and stop")
     args = p.parse_args(argv)
@@ -621,6 +658,11 @@ def main(argv=None):
         p.error("--workdir is needed")
     if args.summary:
         print(summary(os.path.abspath(args.workdir)))
+        return 0
+    if args.average is not None:
+        workdir = os.path.abspath(args.workdir)
+        tune = os.path.join(workdir, "bin", "tovrik-tune")
+        print(average(tune if os.path.exists(tune) else args.tune, workdir, args.average))
         return 0
     return run(args)
 

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """The pure parts of tools/spsa.py: the weights writer (round trip, exact
-spans, the loader's bound), the group factors, and the update rule's sign
-and bounds. TOVRIK_TUNE names the tovrik-tune binary; no game is played."""
+spans, the loader's bound), the group factors, the update rule's sign and
+bounds, and the mean of a run's snapshots. TOVRIK_TUNE names the tovrik-tune binary; no game is played."""
 import importlib.util
 import os
 import random
@@ -155,6 +155,30 @@ class Rule(unittest.TestCase):
         # Each round of the openings plays every one once.
         for cycle in range(3):
             self.assertEqual(sorted(spsa.opening_of(3, 59 * cycle + i, 59) for i in range(59)), list(range(59)))
+
+
+class Average(unittest.TestCase):
+    def test_the_mean_of_the_snapshots_from_a_step_on_is_written_as_a_weights_file(self):
+        text, numbers = shipped()
+        space = spsa.tuned_space("groups", numbers)
+        k = len(space["theta"])
+        with tempfile.TemporaryDirectory() as workdir:
+            with open(SHIPPED, "rb") as src, open(os.path.join(workdir, "start.txt"), "wb") as dst:
+                dst.write(src.read())
+            os.makedirs(os.path.join(workdir, "snapshots"))
+            # Step 0 is left out; the current state (step 120) has no snapshot yet.
+            for done, factor in ((0, 2.0), (50, 0.9), (100, 1.0), (120, 0.95)):
+                state = dict(space, stage="groups", done=done, theta=[factor] * (k - 1) + [1.0],
+                             watch=space["names"])
+                path = "state.json" if done == 120 else os.path.join("snapshots", "state-%06d.json" % done)
+                spsa.save_json(os.path.join(workdir, path), state)
+            line = spsa.average(TUNE, workdir, 50)
+            _, written = spsa.describe(TUNE, os.path.join(workdir, "average.txt"))
+        self.assertTrue(line.startswith("mean of 3 snapshots, steps 50 to 120: pst=0.95 "), line)
+        mean = sum((0.9, 1.0, 0.95)) / 3  # as the tool sums them, in step order
+        expected = spsa.raw_values(state, numbers, [mean] * (k - 1) + [1.0])
+        self.assertEqual([n["value"] for n in written], expected)
+        self.assertNotEqual(expected, [n["value"] for n in numbers])
 
 
 class Resume(unittest.TestCase):
