@@ -158,6 +158,10 @@ TEST_F(GoThreads, TheLastLineShownStartsWithTheReply) {
         std::vector<std::string> lines;
         std::string move = legalReply(fen, i < 6 ? "go depth 9" : "go movetime 300", lines);
         std::string pv = lastPvLine(lines);
+        // On a loaded machine the main thread can still be in its first two
+        // iterations, which show nothing, when the clock ends the search
+        // and no helper's line is better: no line then, by design.
+        if (pv.empty() && i >= 6) continue;
         size_t at = pv.find(" pv ");
         ASSERT_NE(at, std::string::npos) << pv;
         EXPECT_EQ(pv.substr(at + 4, move.size() + 1), move + " ") << pv;

@@ -86,9 +86,17 @@ std::string shapeOf(const std::string& line) {
     return out;
 }
 
+// The shapes of a reply's lines but for the current-move lines and the
+// periodic hash and speed report, which only a search running past half a
+// second or a second shows: whether it does depends on the machine's load,
+// not on the level.
 std::set<std::string> shapes(const std::vector<std::string>& lines) {
     std::set<std::string> out;
-    for (const std::string& l : lines) out.insert(shapeOf(l));
+    for (const std::string& l : lines) {
+        const bool timed = l.rfind("info currmove ", 0) == 0 || l.rfind("info hashfull ", 0) == 0 ||
+                           (l.rfind("info time ", 0) == 0 && l.find(" nodes ") != std::string::npos);
+        if (!timed) out.insert(shapeOf(l));
+    }
     return out;
 }
 
