@@ -533,15 +533,17 @@ def write_best(tune, workdir, state, text, numbers):
     save_json(os.path.join(snapshots, "state-%06d.json" % state["done"]), state)
 
 
+def snapshots(workdir):
+    """The run's saved states, in step order."""
+    for path in sorted(glob.glob(os.path.join(workdir, "snapshots", "state-*.json"))):
+        with open(path) as fh:
+            yield json.load(fh)
+
+
 def summary(workdir, every=100):
     """The tuned numbers every `every` finished steps (from the snapshots)
     and now, as a Markdown table, with the games and their rate."""
-    rows = []
-    for path in sorted(glob.glob(os.path.join(workdir, "snapshots", "state-*.json"))):
-        with open(path) as fh:
-            snap = json.load(fh)
-        if snap["done"] % every == 0:
-            rows.append(snap)
+    rows = [snap for snap in snapshots(workdir) if snap["done"] % every == 0]
     with open(os.path.join(workdir, "state.json")) as fh:
         state = json.load(fh)
     if not rows or rows[-1]["done"] != state["done"]:
@@ -573,12 +575,7 @@ def average(tune, workdir, first):
         raise SystemExit("%s holds no state.json" % workdir)
     with open(os.path.join(workdir, "state.json")) as fh:
         state = json.load(fh)
-    snaps = []
-    for path in sorted(glob.glob(os.path.join(workdir, "snapshots", "state-*.json"))):
-        with open(path) as fh:
-            snap = json.load(fh)
-        if snap["done"] >= first:
-            snaps.append(snap)
+    snaps = [snap for snap in snapshots(workdir) if snap["done"] >= first]
     if state["done"] >= first and (not snaps or snaps[-1]["done"] != state["done"]):
         snaps.append(state)
     if not snaps:

@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """The pure parts of tools/spsa.py: the weights writer (round trip, exact
 spans, the loader's bound), the group factors, the update rule's sign and
-bounds, and the mean of a run's snapshots. TOVRIK_TUNE names the tovrik-tune binary; no game is played."""
+bounds, and the mean of a run's snapshots. TOVRIK_TUNE names the
+tovrik-tune binary; no game is played."""
 import importlib.util
 import os
 import random
