@@ -533,21 +533,27 @@ def write_best(tune, workdir, state, text, numbers):
     save_json(os.path.join(snapshots, "state-%06d.json" % state["done"]), state)
 
 
-def snapshots(workdir):
-    """The run's saved states, in step order."""
+def history(workdir):
+    """The run's current state, and its saved states in step order ending
+    with the current one (itself when no snapshot holds it yet)."""
+    if not os.path.exists(os.path.join(workdir, "state.json")):
+        raise SystemExit("%s holds no state.json" % workdir)
+    with open(os.path.join(workdir, "state.json")) as fh:
+        state = json.load(fh)
+    snaps = []
     for path in sorted(glob.glob(os.path.join(workdir, "snapshots", "state-*.json"))):
         with open(path) as fh:
-            yield json.load(fh)
+            snaps.append(json.load(fh))
+    if not snaps or snaps[-1]["done"] != state["done"]:
+        snaps.append(state)
+    return state, snaps
 
 
 def summary(workdir, every=100):
     """The tuned numbers every `every` finished steps (from the snapshots)
     and now, as a Markdown table, with the games and their rate."""
-    rows = [snap for snap in snapshots(workdir) if snap["done"] % every == 0]
-    with open(os.path.join(workdir, "state.json")) as fh:
-        state = json.load(fh)
-    if not rows or rows[-1]["done"] != state["done"]:
-        rows.append(state)
+    state, snaps = history(workdir)
+    rows = [snap for snap in snaps[:-1] if snap["done"] % every == 0] + snaps[-1:]
     names = [n for n in state["names"] if n in state["watch"]]
     shown = [state["names"].index(n) for n in names]
     lines = ["| pairs | games | " + " | ".join(names) + " |", "|---" * (len(names) + 2) + "|",
@@ -571,13 +577,8 @@ def average(tune, workdir, first):
     average.txt in the workdir: the iterates wander around the optimum by
     the noise of single game pairs, and their mean over the run's second half
     sits nearer it than the last one. Returns a line that says what it took."""
-    if not os.path.exists(os.path.join(workdir, "state.json")):
-        raise SystemExit("%s holds no state.json" % workdir)
-    with open(os.path.join(workdir, "state.json")) as fh:
-        state = json.load(fh)
-    snaps = [snap for snap in snapshots(workdir) if snap["done"] >= first]
-    if state["done"] >= first and (not snaps or snaps[-1]["done"] != state["done"]):
-        snaps.append(state)
+    state, snaps = history(workdir)
+    snaps = [snap for snap in snaps if snap["done"] >= first]
     if not snaps:
         raise SystemExit("no snapshot at or after step %d in %s" % (first, workdir))
     theta = [sum(s["theta"][i] for s in snaps) / len(snaps) for i in range(len(state["theta"]))]
