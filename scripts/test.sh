@@ -21,7 +21,7 @@ quick=${TOVRIK_QUICK:-0}
 
 install_packages() {
     local missing=()
-    for pkg in cmake make g++ g++-multilib libgtest-dev googletest polyglot python3; do
+    for pkg in cmake make g++ g++-multilib libgtest-dev googletest polyglot python3 python3-distributed; do
         dpkg -s "$pkg" >/dev/null 2>&1 || missing+=("$pkg")
     done
     [ ${#missing[@]} -eq 0 ] && return
