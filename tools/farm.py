@@ -230,6 +230,19 @@ def play_batch(kit, batch):
             return dict(result, **play_chunk(kitdir, work, batch), seconds=time.time() - t0)
         with open(os.path.join(work, "openings.epd"), "w") as fh:
             fh.write("".join(line + "\n" for line in batch["openings"]))
+        # Weights that change from batch to batch (the tuner's) come with the
+        # batch and get a folder of its own.
+        engines = []
+        for e in batch["engines"]:
+            if "weights" in e:
+                folder = os.path.join(work, "engine-" + e["name"])
+                os.makedirs(folder)
+                with open(os.path.join(folder, "Parameters.txt"), "wb") as fh:
+                    fh.write(e["weights"])
+                e = dict(e, dir=folder)
+                del e["weights"]
+            engines.append(e)
+        batch = dict(batch, engines=engines)
         fastchess = fastchess_on_worker()
         result["runner"] = "fastchess" if fastchess else "tovrik-selfplay"
         if fastchess:
@@ -584,9 +597,11 @@ def cmd_chunks(args):
         opp = opponents.get(k % 8, ["--opponent-dir", "kit:prev"])
         return {"kind": "chunk", "number": k, "seed": args.seed * 100000 + k,
                 "args": ["--depth", str(args.depth), "--rounds", str(args.rounds), "--random-plies", str(6 + k % 5),
-                         "--seed", str(args.seed * 100000 + k)] + opp}
+                         "--seed", str(args.seed * 100000 + k)] + opp + (
+                             ["--games", str(args.openings_per_chunk)] if args.openings_per_chunk else [])}
 
-    settings = {"kit": kit["id"], "depth": args.depth, "seed": args.seed, "rounds": args.rounds}
+    settings = {"kit": kit["id"], "depth": args.depth, "seed": args.seed, "rounds": args.rounds,
+                "openings": args.openings_per_chunk}
     run = Run(args.dir, settings)
     # A chunk file from before the farm counts as done.
     numbers = [k for k in range(args.chunks) if not os.path.exists(os.path.join(run.folder, "chunk-%d.txt" % k))]
@@ -653,7 +668,8 @@ def main(argv=None):
     common(q)
     q.add_argument("--chunks", type=int, required=True)
     q.add_argument("--depth", type=int, default=5)
-    q.add_argument("--rounds", type=int, default=3)
+    q.add_argument("--rounds", type=int, default=3, help="rounds of the openings a chunk (3)")
+    q.add_argument("--openings-per-chunk", type=int, help="the first N openings only")
     q.add_argument("--params", default=os.path.join(ROOT, "Parameters.txt"))
     q.add_argument("--prev", required=True, help="the opponent's weights file")
     q.set_defaults(func=cmd_chunks)
