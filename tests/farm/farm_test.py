@@ -18,6 +18,7 @@ import unittest
 
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 sys.path.insert(0, os.path.join(ROOT, "tools"))
+import farm  # noqa: E402
 import sprt  # noqa: E402
 
 BUILD = os.environ.get("TOVRIK_BUILD", os.path.join(ROOT, "build"))
@@ -52,6 +53,20 @@ class SprtArithmetic(unittest.TestCase):
         # gives the same evidence as 0 against 5 before.
         counts = [5, 9, 11, 12, 6]
         self.assertAlmostEqual(sprt.llr(counts, 0, 5), sprt.llr(counts[::-1], 0, -5), places=6)
+
+
+class PairCounts(unittest.TestCase):
+    def test_pentanomial_follows_the_engine_not_the_colour(self):
+        # Three pairs (one opening each, colours reversed): a won with White
+        # and drew with Black; a lost both; a won both.
+        pgn = "".join('[White "%s"]\n[Black "%s"]\n[Result "%s"]\n\n*\n\n' % g for g in [
+            ("a", "b", "1-0"), ("b", "a", "1/2-1/2"),
+            ("a", "b", "0-1"), ("b", "a", "1-0"),
+            ("a", "b", "1-0"), ("b", "a", "0-1")])
+        games = farm.pgn_games(pgn)
+        self.assertEqual(len(games), 6)
+        self.assertEqual(farm.counts_of(games, "a"), ([3, 1, 2], [1, 0, 0, 1, 1]))
+        self.assertEqual(farm.counts_of(games, "b"), ([2, 1, 3], [1, 1, 0, 0, 1]))
 
 
 def tags(pgn_text):
