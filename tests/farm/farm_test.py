@@ -101,6 +101,7 @@ class Cluster(unittest.TestCase):
         with open(cls.addr_file) as fh:
             cls.address = json.load(fh)["address"]
         cls.workers = [cls.start_worker(i) for i in range(3)]
+        cls.names = ["w0", "w1", "w2"]
         import distributed
         with distributed.Client(cls.address, timeout="30s") as c:
             c.wait_for_workers(3, timeout=60)
@@ -169,10 +170,19 @@ class Cluster(unittest.TestCase):
         folder = os.path.join(self.tmp.name, "killed")
         proc = self.match(folder, "--tc", "depth=5", "--games", "40", "--batch", "4")
         self.wait_for_batches(folder, 2, proc)
+        # The victim is killed while the scheduler has a batch running on it.
+        import distributed
+        with distributed.Client(self.address, timeout="30s") as c:
+            address = next(a for a, w in c.scheduler_info()["workers"].items() if w["name"] == self.names[0])
+            deadline = time.time() + 60
+            while not c.processing(workers=[address])[address] and time.time() < deadline:
+                time.sleep(0.02)
+            self.assertTrue(c.processing(workers=[address])[address])
         victim = self.workers[0]
         victim.send_signal(signal.SIGKILL)
         victim.wait()
         self.workers[0] = self.start_worker(3)
+        self.names[0] = "w3"
         out = proc.communicate(timeout=120)[0]
         self.assertEqual(proc.returncode, 0, out)
         self.check_run(folder, 40, 10)
