@@ -58,7 +58,6 @@ import time
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 sys.path.insert(0, os.path.join(ROOT, "tools"))
 import farm  # noqa: E402
-FASTCHESS = "/root/.cache/fastchess/fastchess/fastchess"
 
 # Stage 1: each group lists the numbers its factor multiplies, by weight name
 # (all its numbers but exponents) or by "NAME.k" (one number of a curve: its
@@ -634,7 +633,7 @@ def main(argv=None):
     p.add_argument("--params", default=os.path.join(ROOT, "Parameters.txt"))
     p.add_argument("--engine", default=os.path.join(ROOT, "build", "tovrik"))
     p.add_argument("--tune", default=os.path.join(ROOT, "build", "tovrik-tune"))
-    p.add_argument("--fastchess", default=shutil.which("fastchess") or FASTCHESS,
+    p.add_argument("--fastchess", default=os.environ.get("FASTCHESS") or shutil.which("fastchess") or "",
                    help="the match runner of the local cluster's workers (tovrik-selfplay when missing)")
     p.add_argument("--selfplay", default=os.path.join(ROOT, "build", "tovrik-selfplay"),
                    help="the runner of workers without fastchess")

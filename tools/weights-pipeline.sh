@@ -2,8 +2,8 @@
 # Regenerates the weights of Parameters.txt end to end: seeded games (Tovrik
 # against itself and against Debian's engines at a fixed depth), teacher
 # labels from Debian's stockfish, the fit with tovrik-tune, and the acceptance
-# match of the fitted file against the shipped one with fastchess (SPRT), and
-# the game-driven tuning of the numbers (SPSA).
+# match of the fitted file against the shipped one (SPRT), and the
+# game-driven tuning of the numbers (SPSA), the games on the farm below.
 #
 #   tools/weights-pipeline.sh STEP [STEP...]      steps: deps games label fit defender match peers sts spsa all
 #
@@ -17,15 +17,15 @@
 # SELECT_STEPS (300), SELECT_BATCH (60000), ADAM_STEPS (0: the best select fit
 # is the candidate; else a further fit of the best blend from the start on all
 # processes), BATCH (60000), RATE (0.8), PASSES (coordinate-walk passes after
-# Adam, 0), FASTCHESS (match runner path), TC (10+0.1), MAXGAMES (SPRT cap,
+# Adam, 0), FASTCHESS (the local workers' match runner), TC (10+0.1), MAXGAMES (SPRT cap,
 # 4000), KEEP_SIGNS (1: fit with --keep-signs; set it empty for a fit
 # without), PEER_TC (10+0.1), PEER_GAMES (games against each peer,
-# 200), PEER_JOBS (games at once in the peer match, JOBS), PEER_PARAMS (the
+# 200), PEER_JOBS (local workers of the peer match, JOBS), PEER_PARAMS (the
 # weights file to measure, Parameters.txt) and PEER_NAME (its folder name);
 # STS_PARAMS (the weights file of the sts step, Parameters.txt) and
 # STS_MS (its time a position, 200); SPSA_STAGES (the stages of the spsa
 # step, "1 2"), SPSA_PARAMS (stage 1's starting file, Parameters.txt),
-# SPSA_JOBS (game pairs at once, 4), SPSA_NODES (nodes a move, 100000; 0
+# SPSA_JOBS (steps at once, 4), SPSA_NODES (nodes a move, 100000; 0
 # plays at SPSA_TC, 5+0.05), SPSA_STEPS1 (game pairs of stage 1, 2500),
 # SPSA_STEPS2 (of stage 2, 20000), SPSA_STEPS3 (of stage 3, 3000) and
 # SPSA_TC3 (stage 3's clock, 5+0.05).
