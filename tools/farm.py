@@ -453,7 +453,7 @@ def drive(client, kit, run, numbers, make_batch, on_result=None, window=None, ex
                 % (result["number"], result.get("seed"), result["failed"]))
         if counted and on_result and on_result(result):
             stopped = True
-            for f in live.futures:
+            for f in list(live.futures):
                 f.cancel()
             break
         if not stopped:

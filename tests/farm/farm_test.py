@@ -227,6 +227,23 @@ class Cluster(unittest.TestCase):
             self.assertIn("crashes", r["failed"])
             self.assertIn("batch %s failed (seed %d)" % (k, r["seed"]), out)
 
+    def test_sprt_decision_stops_the_match(self):
+        # One engine against itself tested for +200 against +300 Elo: H0
+        # within a few batches, far below the cap; the rest is cancelled and
+        # a second start plays nothing.
+        folder = os.path.join(self.tmp.name, "sprt")
+        argv = ("--tc", "depth=2", "--games", "400", "--batch", "4", "--sprt", "--elo0", "200", "--elo1", "300")
+        out = self.match(folder, *argv).communicate(timeout=120)[0]
+        self.assertIn("H0 accepted", out)
+        with open(os.path.join(folder, "state.json")) as fh:
+            done = json.load(fh)["done"]
+        pent = [sum(r["pentanomial"][i] for r in done.values()) for i in range(5)]
+        self.assertLess(sum(pent), 40)
+        self.assertLessEqual(sprt.llr(pent, 200, 300), sprt.bounds(0.05, 0.05)[0])
+        again = self.match(folder, *argv).communicate(timeout=60)[0]
+        self.assertIn("resumed: %d batches counted" % len(done), again)
+        self.assertNotIn("batch ", again.replace("batches counted", ""))
+
     def test_unreachable_scheduler_is_one_line(self):
         folder = os.path.join(self.tmp.name, "nowhere")
         proc = self.match(folder, "--games", "4", farm="tcp://127.0.0.1:9")
