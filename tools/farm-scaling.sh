@@ -19,6 +19,7 @@ FASTCHESS=${FASTCHESS:-$(command -v fastchess)}
 PY=/usr/bin/python3
 rm -rf "$OUT"
 mkdir -p "$OUT/engine"
+OUT=$(cd "$OUT" && pwd)
 cp "$ROOT/Parameters.txt" "$OUT/engine/"
 
 rate() { awk -v g="$1" -v s="$2" 'BEGIN { printf "%.1f", 60 * g / s }'; }
