@@ -244,6 +244,26 @@ class Cluster(unittest.TestCase):
         self.assertIn("resumed: %d batches counted" % len(done), again)
         self.assertNotIn("batch ", again.replace("batches counted", ""))
 
+    def test_games_chunks_write_their_positions_once(self):
+        # Two chunks of the games step (against the previous weights): each
+        # leaves its positions and log, and a second start plays nothing.
+        folder = os.path.join(self.tmp.name, "chunks")
+        argv = [sys.executable, FARM, "chunks", "--dir", folder, "--chunks", "2", "--depth", "2", "--rounds", "1",
+                "--openings-per-chunk", "2", "--prev", os.path.join(ROOT, "Parameters.txt"),
+                "--binary", os.path.join(BUILD, "tovrik"), "--selfplay", os.path.join(BUILD, "tovrik-selfplay")]
+        env = dict(ENV, FARM=self.address)
+        first = subprocess.run(argv, env=env, capture_output=True, text=True, timeout=120)
+        self.assertEqual(first.returncode, 0, first.stdout + first.stderr)
+        for k in (0, 1):
+            with open(os.path.join(folder, "chunk-%d.txt" % k)) as fh:
+                lines = fh.read().splitlines()
+            self.assertTrue(lines and all(re.fullmatch(r".+ \| (1|0|0\.5)", line) for line in lines), k)
+            with open(os.path.join(folder, "chunk-%d.log" % k)) as fh:
+                self.assertEqual(len(re.findall(r"^game ", fh.read(), re.M)), 4)
+        again = subprocess.run(argv, env=env, capture_output=True, text=True, timeout=60)
+        self.assertEqual(again.returncode, 0, again.stdout + again.stderr)
+        self.assertNotIn("games chunk", again.stdout)
+
     def test_unreachable_scheduler_is_one_line(self):
         folder = os.path.join(self.tmp.name, "nowhere")
         proc = self.match(folder, "--games", "4", farm="tcp://127.0.0.1:9")
