@@ -140,6 +140,14 @@ def counts_of(games, name):
     return wdl, pent
 
 
+def tail_of(output, lines=3):
+    """What a runner said of the fault, else its last lines, on one line for
+    the log."""
+    all_lines = [line.strip() for line in output.strip().splitlines() if line.strip()]
+    said = [line for line in all_lines if re.search(r"disconnect|crash|illegal|stall|error|not start", line, re.I)]
+    return " / ".join((said or all_lines)[-lines:])
+
+
 FAULTS = ("illegal move", "abandoned", "disconnect", "stall")
 
 
@@ -166,7 +174,7 @@ def play_fastchess(fastchess, kitdir, work, batch):
             failure = "%s (%s)" % (g.get("Termination"), g.get("White") + " - " + g.get("Black"))
             break
     if failure is None and proc.returncode != 0:
-        failure = "fastchess exit status %d: %s" % (proc.returncode, proc.stdout[-300:].strip())
+        failure = "fastchess exit status %d: %s" % (proc.returncode, tail_of(proc.stdout))
     return pgn, games, failure
 
 
@@ -215,7 +223,7 @@ def play_selfplay(kitdir, work, batch):
             who = a["name"] if m.group(1) == "A" else b["name"]
             failure = "%s: %s illegal moves, %s crashes" % (who, m.group(2), m.group(3))
     if failure is None and proc.returncode != 0:
-        failure = "tovrik-selfplay exit status %d: %s" % (proc.returncode, proc.stdout[-300:].strip())
+        failure = "tovrik-selfplay exit status %d: %s" % (proc.returncode, tail_of(proc.stdout))
     return pgn, pgn_games(pgn), failure
 
 
