@@ -164,9 +164,10 @@ void deepen(SearchWorker& worker, int last) {
         // The main thread decides when the search ends, except that a
         // helper's completed last iteration is the result the search was
         // asked for: the main thread, still in an earlier one, need not
-        // finish its own.
+        // finish its own. (A helper that skipped the last iteration has no
+        // such result, and searches on until the search ends.)
         if (worker.index != 0) {
-            if (l.helperMayEnd && d >= l.lastIteration) requestStop(*worker.shared);
+            if (l.helperMayEnd && d == l.lastIteration) requestStop(*worker.shared);
             continue;
         }
         const bool capped = strengthIterationDone(worker);
