@@ -1,6 +1,7 @@
-// The searches: quiescence, alpha-beta with fractional depth, and the root
-// search with iterative deepening. Each runs on one worker, on the worker's
-// copy of the position.
+// The searches: quiescence, alpha-beta with fractional depth, the root
+// search with iterative deepening, and the one entry from a "go" to its
+// reply. Each search runs on one worker, on the worker's copy of the
+// position.
 #pragma once
 #include "board/move.h"
 #include "eval/evaluate.h"

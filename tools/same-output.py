@@ -75,7 +75,7 @@ SESSIONS = [
     ("infinite and stop", False, [MIDDLE, "go infinite depth 6\n", 0.8, "isready\n", "stop\n",
                                   "position fen 7k/5Q2/6K1/8/8/8/8/8 b - - 0 1\n", "go infinite\n", 0.3,
                                   "stop\n"]),
-    ("quit during a search", False, [MIDDLE, "go infinite\n", 0.5, "quit\n", "isready\n"]),
+    ("quit during a search", True, [MIDDLE, "go infinite\n", 0.5, "quit\n", "isready\n"]),
     ("limited strength", False, ["uci\nsetoption name UCI_LimitStrength value true\n"]
      + ["setoption name UCI_Elo value %d\n%s%sgo depth 20\n" % (elo, "ucinewgame\n", pos)
         for elo in (1000, 1400, 1800, 2100) for pos in (START, MIDDLE)]),
@@ -189,6 +189,12 @@ def main():
                 f.write(text)
             results.append(outputs(build, folder, with_sessions=name == "given" and not args.no_sessions))
         differ = [what for what in results[0] if results[0][what] != results[1][what]]
+        for what in differ:
+            old, new = results[0][what], results[1][what]
+            old, new = (old.splitlines(), new.splitlines()) if isinstance(old, str) else (old, new)
+            at = next((i for i, (a, b) in enumerate(zip(old, new)) if a != b), min(len(old), len(new)))
+            print("  %s, line %d: %r against %r" % (what, at + 1, old[at] if at < len(old) else None,
+                                                   new[at] if at < len(new) else None))
         lines = sum(len(v.splitlines()) if isinstance(v, str) else len(v) for v in results[0].values())
         print("%s weights: %s (%d lines compared; %s)" % (name, "DIFFER in " + ", ".join(differ) if differ
                                                           else "the same", lines,

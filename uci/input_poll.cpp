@@ -25,7 +25,7 @@ void serveSearchInput(Protocol& protocol, SearchShared& shared, const char* line
         requestStop(shared);
     } else if (strstr(line, "stop")) {
         // In any iteration: the GUI wants the move now, and the root always
-        // has one to give (see rootSearch).
+        // has one to give (see runSearchOn).
         requestStop(shared);
         protocol.waitsForStop = 0;
     } else if (strstr(line, "ponderhit")) {
