@@ -10,6 +10,7 @@
 // The deepest ply the search reaches: the search stack, every principal
 // variation and the mate scores (ScoreMateBound) are sized for it.
 constexpr int MaxPly = 64;
+static_assert(ScoreMateBound == ScoreMate - MaxPly, "a mate within the stack's plies is a mate score");
 // Iterations of the deepening at most; an iteration's counters are indexed
 // by its number, so they hold MaxIterations + 1 entries.
 constexpr int MaxIterations = MaxPly - 1;
