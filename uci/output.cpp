@@ -4,6 +4,7 @@
 // search (uci/listener.cpp). Nothing is printed in the first two
 // iterations, nor once "quit" has been read, nor by a helper thread; the
 // node counts are those of all the threads.
+#include "uci/protocol.h"
 
 #include <cinttypes>
 #include <cstdio>
@@ -11,7 +12,6 @@
 #include "platform/platform.h"
 #include "search/thread_pool.h"
 #include "search/worker.h"
-#include "uci/protocol.h"
 
 namespace {
 
