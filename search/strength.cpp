@@ -40,9 +40,9 @@ constexpr LevelRow LevelTable[] = {
     {1400, {3, 5000, 4, 80, 220}, 3, 5000},
     {1800, {6, 50000, 4, 32, 110}, 7, 100000},
     {2000, {9, 400000, 3, 12, 70}, 10, 1600000},
-    {2200, {64, 3000000, 1, 0, 0}, 64, 3000000},
-    {2400, {64, 8000000, 1, 0, 0}, 64, 8000000},
-    {2600, {64, NoCap, 1, 0, 0}, 64, NoCap},
+    {2200, {MaxPly, 3000000, 1, 0, 0}, MaxPly, 3000000},
+    {2400, {MaxPly, 8000000, 1, 0, 0}, MaxPly, 8000000},
+    {2600, {MaxPly, NoCap, 1, 0, 0}, MaxPly, NoCap},
 };
 constexpr int LevelRows = int(sizeof LevelTable / sizeof LevelTable[0]);
 static_assert(LevelTable[0].elo == MinStrengthElo && LevelTable[LevelRows - 1].elo == MaxStrengthElo,
