@@ -482,4 +482,52 @@ TEST(Workers, ASecondWorkerSharesOnlyTheSharedRecord) {
     EXPECT_NE(other.nodes, b.nodes);
 }
 
+// The reply read from the root record: the best line of the last completed
+// iteration (its move, and the next as the ponder move), and with a limited
+// strength one of that iteration's candidates with the move that follows
+// it. Without a listener an infinite search ends at its last iteration.
+TEST(Reply, ReadFromTheRootRecord) {
+    SearchWorker& e = testWorker();
+    SearchSettings& settings = e.shared->settings;
+    struct Case {
+        const char* fen;
+        bool limited;
+        int elo;
+    } cases[] = {
+        {StartFen, false, 0},
+        {"r4rk1/1pp1qppp/p1np1n2/2b1p1B1/2B1P1b1/P1NP1N2/1PP1QPPP/R4RK1 w - - 0 10", false, 0},
+        {StartFen, true, 1000},
+        {"r4rk1/1pp1qppp/p1np1n2/2b1p1B1/2B1P1b1/P1NP1N2/1PP1QPPP/R4RK1 w - - 0 10", true, 1400},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.fen) + (c.limited ? " limited" : ""));
+        Position pos = *newPosition(c.fen);
+        settings.limitStrength = c.limited;
+        settings.uciElo = c.limited ? c.elo : DefaultSettings.uciElo;
+        GoParams go{};
+        go.infinite = true;
+        go.depth = 5;
+        const SearchReply reply = searchAfresh(e, pos, go);
+        const RootPlaces& done = e.root.completed;
+        EXPECT_FALSE(stopRequested(*e.shared));
+        ASSERT_TRUE(hasLine(done));
+        const int place = [&] {
+            for (int i = 0; i < MaxMultiPv && done.scores[i] != -ScoreInfinite; ++i)
+                if (placeLine(done, i).moves[0] == reply.best) return i;
+            return -1;
+        }();
+        ASSERT_GE(place, 0);
+        EXPECT_TRUE(c.limited || place == 0);
+        const RootLine& line = placeLine(done, place);
+        EXPECT_EQ(reply.score, done.scores[place]);
+        EXPECT_EQ(reply.depth, done.iteration);
+        EXPECT_EQ(reply.ponder, line.length > 1 ? line.moves[1] : MoveNone);
+        if (!c.limited) {
+            EXPECT_EQ(done.iteration, 5);
+        }
+    }
+    settings.limitStrength = DefaultSettings.limitStrength;
+    settings.uciElo = DefaultSettings.uciElo;
+}
+
 }  // namespace
