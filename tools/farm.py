@@ -26,7 +26,8 @@ machine, dask-worker tcp://HOST:8786 on each); without it a local cluster of
       --engine name=base,weights=Parameters.txt --tc 10+0.1 --sprt
   tools/farm.py peers --dir DIR --engine name=tovrik \\
       --engine name=toga2,cmd=/usr/games/toga2,option.OwnBook=false --games 200
-  tools/farm.py chunks --dir weights-work/games --chunks 170 --depth 5
+  tools/farm.py chunks --dir weights-work/games --chunks 170 --depth 5 \\
+      --prev weights-work/prev/Parameters.txt
 """
 import argparse
 import hashlib
