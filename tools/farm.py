@@ -612,7 +612,11 @@ def cmd_chunks(args):
     settings = {"kit": kit["id"], "depth": args.depth, "seed": args.seed, "rounds": args.rounds,
                 "openings": args.openings_per_chunk}
     run = Run(args.dir, settings)
-    # A chunk file from before the farm counts as done.
+    # A chunk that failed is played again by the next start, as a stopped one
+    # is; a chunk file from before the farm counts as done.
+    if run.state["failed"]:
+        log(run.log_path, "chunks that failed before, played again: %s" % " ".join(sorted(run.state["failed"], key=int)))
+        run.state["failed"] = {}
     numbers = [k for k in range(args.chunks) if not os.path.exists(os.path.join(run.folder, "chunk-%d.txt" % k))]
 
     def files_of(result):
