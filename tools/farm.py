@@ -427,8 +427,9 @@ class Run:
 
 def drive(client, kit, run, numbers, make_batch, on_result=None, window=None, extra_files=None):
     """Plays the batches `numbers` (skipping those the run has settled) with
-    at most `window` in flight; each result is recorded as it comes in and
-    handed to on_result, which returns True to stop (the rest is cancelled)."""
+    at most `window` in flight; each result is recorded as it comes in (with
+    the files extra_files(result) names) and handed to on_result, which
+    returns True to stop (the rest is cancelled)."""
     from distributed import as_completed
     kit_future = client.scatter(kit, broadcast=True, hash=False)
     window = window or 2 * worker_threads(client)
@@ -456,7 +457,7 @@ def drive(client, kit, run, numbers, make_batch, on_result=None, window=None, ex
             k = int(future.key.rsplit("-", 1)[1])
             batch = make_batch(k)
             result = {"number": k, "seed": batch.get("seed"), "failed": "%s: %s" % (type(error).__name__, error)}
-        counted = run.record(result, extra_files(result) if extra_files and not result.get("failed") else ())
+        counted = run.record(result, extra_files(result) if extra_files else ())
         if result.get("failed"):
             log(run.log_path, "batch %d failed (seed %s), not counted: %s"
                 % (result["number"], result.get("seed"), result["failed"]))
@@ -620,7 +621,11 @@ def cmd_chunks(args):
     numbers = [k for k in range(args.chunks) if not os.path.exists(os.path.join(run.folder, "chunk-%d.txt" % k))]
 
     def files_of(result):
+        # The positions last, so that the label step never sees a chunk
+        # without its log; a failed chunk leaves its log only.
         k = result["number"]
+        if result.get("failed"):
+            return [("chunk-%d.log" % k, result["log"])] if "log" in result else []
         return [("chunk-%d.log" % k, result["log"]), ("chunk-%d.txt" % k, result["record"])]
 
     def on_result(result):
