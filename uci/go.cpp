@@ -87,6 +87,7 @@ void handleGo(const char* text, Protocol& protocol, const Position& pos, Engine&
         parseSearchMoves(moves + (length < 12 ? length : 12), rootMoves, pos);
     }
     protocol.waitsForStop = go.infinite || go.ponder;
+    protocol.scoredLineShown = 0;
     rootSearch(*engine.worker, pos, go, rootMoves);
     // An infinite or ponder search that ran out of iterations without being
     // stopped answers only after "stop", "ponderhit" or the end of input;
@@ -99,5 +100,6 @@ void handleGo(const char* text, Protocol& protocol, const Position& pos, Engine&
     finishHelpers(engine.shared);
     adoptHelperReply(*engine.worker);
     playAtStrength(*engine.worker);
+    printReplyLine(*engine.worker);
     if (!protocol.quitting) printReply(*engine.worker);
 }
