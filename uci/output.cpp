@@ -10,7 +10,6 @@
 #include <cinttypes>
 #include <cstdio>
 
-#include "board/queries.h"
 #include "eval/evaluate.h"
 #include "eval/material.h"
 #include "platform/platform.h"
@@ -108,13 +107,8 @@ void printReplyLine(SearchWorker& worker) {
     if (!owesScoredLine(worker)) return;
     const PlyRecord& root = worker.stack->ply[0];
     worker.lastTick = searchTicks(*worker.shared);
-    if (root.pvLength == 0 || root.pv[0] <= MoveNone) {
-        // No legal move: mated or stalemated where the search stands.
-        Bitboard checkers;
-        printf("info depth 0 score %s\n", findCheckers(worker.pos, checkers) ? "mate 0" : "cp 0");
-        worker.shared->protocol->scoredLineShown = 1;
-        return;
-    }
+    // No legal move (or no position): no line is played.
+    if (root.pvLength == 0 || root.pv[0] <= MoveNone) return;
     // The line played is the first place of the iteration that was running
     // when it holds a result, else that of the last completed iteration;
     // a search stopped before its first root move had a result (a node

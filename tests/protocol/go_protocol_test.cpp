@@ -1,6 +1,8 @@
 // The "go" command on the real binary through pipes: the bestmove reply and
-// its format, the info lines, searchmoves, infinite and ponder searches with
-// stop and ponderhit, input served during a search, and the time limits.
+// its format, the info lines (a scored line before every reply, with
+// win/draw/loss rates when asked for), searchmoves, infinite and ponder
+// searches with stop and ponderhit, input served during a search, and the
+// time limits.
 // Every wait is bounded, so a hang fails instead of stalling the run.
 #include <gtest/gtest.h>
 
@@ -47,10 +49,64 @@ TEST(GoCommand, DepthOneAndOneMoveLine) {
     engine.send("position startpos");
     std::vector<std::string> lines;
     ASSERT_TRUE(goAndWait(engine, "go depth 1", lines));
-    ASSERT_EQ(lines.size(), 1u) << lines.front();  // no info before iteration 3
+    // Nothing of iteration 1 but the scored line of the reply.
+    ASSERT_EQ(lines.size(), 2u) << lines.front();
+    EXPECT_TRUE(isPvLine(lines[0], 1, 1)) << lines[0];
     // A quiet position: the line of depth 1 is the root move alone, so no ponder move.
     Reply reply = parseReply(lines.back());
     EXPECT_TRUE(reply.wellFormed && reply.ponder.empty()) << "[" << lines.back() << "]";
+    EXPECT_EQ(parsePvLine(lines[0]).moves, std::vector<std::string>{reply.move});
+}
+
+TEST(GoCommand, ScoredLineBeforeEveryReply) {
+    EngineProcess engine;
+    startEngine(engine);
+    expectScoredLineBeforeEveryReply(engine);
+}
+
+// With UCI_ShowWDL every scored line carries rates in permille that add up
+// to 1000, a mate a certain result, and the advantage ranks win over loss.
+TEST(GoCommand, ShowWdlOnScoredLines) {
+    EngineProcess engine;
+    engine.send("uci");
+    ASSERT_TRUE(engine.waitFor("uciok", Generous));
+    engine.send("setoption name UCI_ShowWDL value true");
+    const struct {
+        const char* fen;
+        const char* go;
+        int sign;  // of win - loss in the last line: 1, -1, 0 for either
+    } cases[] = {
+        {Positions[0], "go depth 6", 0},
+        {Positions[5], "go depth 6", 1},  // the pawn queens
+        {"4k3/8/8/8/8/8/q7/4K3 w - - 0 1", "go depth 6", -1},
+        {"r2qkb1r/pp2nppp/3p4/2pNN1B1/2BnP3/3P4/PPP2PPP/R2bK2R w KQkq - 1 1", "go mate 2", 1},
+        {Positions[2], "go nodes 1", 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.fen) + " / " + c.go);
+        engine.send(std::string("position fen ") + c.fen);
+        std::vector<std::string> lines;
+        ASSERT_TRUE(goAndWait(engine, c.go, lines));
+        PvLine last;
+        for (const std::string& l : lines) {
+            if (l.find(" score ") == std::string::npos) continue;
+            last = parsePvLine(l);
+            ASSERT_TRUE(last.ok && last.hasWdl) << l;
+            EXPECT_EQ(last.wdl[0] + last.wdl[1] + last.wdl[2], 1000) << l;
+            if (last.mate) {
+                EXPECT_EQ(last.wdl[last.score > 0 ? 0 : 2], 1000) << l;
+            }
+        }
+        ASSERT_TRUE(last.ok);
+        if (c.sign) {
+            EXPECT_GT(c.sign * (last.wdl[0] - last.wdl[2]), 0);
+        }
+    }
+    engine.send("setoption name UCI_ShowWDL value false");
+    engine.send("position startpos");
+    std::vector<std::string> lines;
+    ASSERT_TRUE(goAndWait(engine, "go depth 4", lines));
+    for (const std::string& l : lines) EXPECT_EQ(l.find(" wdl "), std::string::npos) << l;
 }
 
 TEST(GoCommand, NoLegalMoveRepliesNullMove) {
