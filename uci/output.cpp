@@ -10,6 +10,7 @@
 #include <cinttypes>
 #include <cstdio>
 
+#include "board/makemove.h"
 #include "eval/evaluate.h"
 #include "eval/material.h"
 #include "platform/platform.h"
@@ -46,6 +47,23 @@ float hashfullPermill(const SearchWorker& worker) {
     return tt.entryCount ? float(tt.usedCount()) * 1000.0f / float(tt.entryCount) : 0.0f;
 }
 
+// The moves of a line up to the one that ends the game by the fifty-move
+// rule. The search goes on below a check given on the hundredth half-move
+// (it might be mate), but a line shown past the end of the game is one
+// that match runners refuse. Draws by repetition end the search's lines
+// by themselves.
+int shownLength(const Position& root, const Move* line, int length) {
+    if (root.fiftyCount + length < 100) return length;
+    static Position pos;  // the main thread's alone
+    pos = root;
+    for (int j = 0; j < length; ++j) {
+        UndoRecord undo;
+        makeMove(pos, line[j], undo);
+        if (pos.fiftyCount >= 100) return j + 1;
+    }
+    return length;
+}
+
 // A line with a score. It carries the seldepth and the table's use as they
 // are when it is printed, so that a reader of scored lines alone has them,
 // and with UCI_ShowWDL the win/draw/loss rates of its score.
@@ -67,7 +85,8 @@ void printLine(SearchWorker& worker, int rank, int depth, int score, int32_t tim
     }
     printf("hashfull %.0f time %d nodes %" PRIu64 " nps %d pv ", double(hashfullPermill(worker)), time, nodes,
            nodesPerSecond(nodes, time));
-    for (int j = 0; j < length; ++j) printMove(line[j], stdout);
+    const int shown = shownLength(worker.pos, line, length);
+    for (int j = 0; j < shown; ++j) printMove(line[j], stdout);
     printf("\n");
 }
 
