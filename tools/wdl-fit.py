@@ -3,6 +3,8 @@
 
   tools/wdl-fit.py --pgn GAMES.pgn... [--summary OUT.tsv]   read fastchess PGN
   tools/wdl-fit.py --summary data/wdl-summary.tsv          refit from the table
+  tools/wdl-fit.py --mirror                                the integer model's W D L
+                                                           per "SCORE PHASE" input line
 
 The PGN must be written with `-pgnout notation=uci` (the moves are replayed
 for the phase without a chess library). Every move whose comment carries a
@@ -18,7 +20,8 @@ rest, with a and b quadratic in the material left m = (24 - phase) / 24.
 It prints the engine's tables, the held-out log loss of a constant model,
 of the fitted model and of the integer model as uci/wdl.cpp evaluates it
 with the tables found there, and a calibration table. Needs numpy and scipy
-(Debian python3-numpy, python3-scipy).
+(Debian python3-numpy, python3-scipy), except --mirror (the tests compare
+it with the engine's own arithmetic).
 """
 import argparse
 import math
@@ -26,8 +29,10 @@ import os
 import re
 import sys
 
-import numpy as np
-from scipy.optimize import minimize
+try:
+    import numpy as np
+except ImportError:  # --mirror needs neither numpy nor scipy
+    np = None
 
 BIN = 10  # centipawns per score bin
 LIMIT = 1500  # scores beyond are put in the last bin
@@ -200,6 +205,8 @@ def log_loss(prob, c):
 
 
 def fit(counts):
+    from scipy.optimize import minimize
+
     score, phase, c = rows(counts, 0)
     start = np.array([100.0, 0.0, 0.0, 100.0, 0.0, 0.0])
     result = minimize(lambda t: log_loss(probabilities(t, score, phase), c), start, method="Nelder-Mead",
@@ -279,7 +286,16 @@ def main():
     ap = argparse.ArgumentParser(description=__doc__.split("\n")[0])
     ap.add_argument("--pgn", nargs="*", default=[], help="fastchess PGN files (notation=uci)")
     ap.add_argument("--summary", help="count table: written when --pgn is given, else read")
+    ap.add_argument("--mirror", action="store_true", help="W D L of each SCORE PHASE line of the input")
     args = ap.parse_args()
+    if args.mirror:
+        tables = shipped_tables()
+        for line in sys.stdin:
+            if line.strip():
+                score, phase = (int(x) for x in line.split())
+                print("%d %d %d" % int_wdl(score, min(24, max(0, phase)), *tables))
+        return
+
     if args.pgn:
         counts, games = samples_from_pgn(args.pgn)
         if args.summary:

@@ -1,10 +1,15 @@
 // The win/draw/loss model behind UCI_ShowWDL: whatever the fitted numbers,
 // the rates are permille that add up to 1000, the win rate rises with the
 // score and the loss rate falls, a score and its negation swap win and
-// loss, mates are certain and the phase is clamped to its range.
+// loss, mates are certain and the phase is clamped to its range; and the
+// fit's own copy of the integer arithmetic (tools/wdl-fit.py --mirror, by
+// which it reports the held-out loss of the shipped tables) agrees.
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "search/score.h"
+#include "support/test_support.h"
 #include "uci/wdl.h"
 
 namespace {
@@ -50,6 +55,27 @@ TEST(WdlModel, MatesAndPhaseBounds) {
         EXPECT_EQ(wdlFromScore(score, -5).win, wdlFromScore(score, 0).win) << score;
         EXPECT_EQ(wdlFromScore(score, 40).win, wdlFromScore(score, 24).win) << score;
     }
+}
+
+TEST(WdlModel, FitScriptComputesTheSameRates) {
+    std::string input, expected;
+    for (int phase = 0; phase <= 24; phase += 3) {
+        for (int score = -1210; score <= 1210; score += 55) {
+            for (int s : {score, score + 1}) {
+                const WdlPermille w = wdlFromScore(s, phase);
+                input += std::to_string(s) + " " + std::to_string(phase) + "\n";
+                expected += std::to_string(w.win) + " " + std::to_string(w.draw) + " " + std::to_string(w.loss) + "\n";
+            }
+        }
+    }
+    TempDir dir;
+    writeFile(dir.file("scores.txt"), input);
+    int status = 1;
+    const std::string out = runCommand("python3 " + shellQuoted(sourcePath("tools/wdl-fit.py")) + " --mirror < " +
+                                           shellQuoted(dir.file("scores.txt")),
+                                       status);
+    ASSERT_EQ(status, 0) << out;
+    EXPECT_EQ(out, expected);
 }
 
 }  // namespace
