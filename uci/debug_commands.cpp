@@ -2,7 +2,8 @@
 // protocol: "go perft N" (the move-generation count of every root move and
 // the total), "d" (the board, its FEN, key and checkers) and "eval" (the
 // static evaluation term by term). They read the position the "position"
-// command set and change nothing.
+// command set and change nothing; after a refused "position" command "d"
+// shows the empty board and the others say there is no position.
 #include <cinttypes>
 #include <cstdio>
 
@@ -19,9 +20,18 @@ Position scratch;
 
 void printSquare(Square sq) { printf(" %c%c", char('a' + sq % 8), char('1' + sq / 8)); }
 
+// A refused "position" command leaves no position: nothing to count or
+// evaluate (the empty board has no kings for the move generator).
+bool hasPosition(const Position& pos) {
+    if (isPlayable(pos)) return true;
+    printf("info string no position\n");
+    return false;
+}
+
 }  // namespace
 
 void handlePerft(const char* text, const Position& pos) {
+    if (!hasPosition(pos)) return;
     scratch = pos;
     const uint64_t total = perftDivide(scratch, readDecimal(text), stdout);
     printf("\nNodes searched: %" PRIu64 "\n\n", total);
@@ -52,6 +62,7 @@ void handleDisplay(const Position& pos) {
 }
 
 void handleEval(const Position& pos, Engine& engine) {
+    if (!hasPosition(pos)) return;
     scratch = pos;
     usePieceSquareTable(scratch, &engine.shared.tables->pst);
     EvalTrace trace;

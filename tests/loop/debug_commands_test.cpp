@@ -89,6 +89,13 @@ TEST(DebugCommands, DisplayFenKeyAndCheckers) {
               lineStarting(run("position startpos moves b1c3 g8f6 g1f3\nd\n"), "Key: "));
     EXPECT_NE(lineStarting(run("position startpos moves g1f3\nd\n"), "Key: "),
               lineStarting(run("position startpos moves b1c3\nd\n"), "Key: "));
+    // A refused position leaves none to count or evaluate.
+    const std::vector<std::string> refused =
+        run("position fen 4k3/8/8/8/8/8/8/4K2r b - - 0 1\ngo perft 2\neval\nd\n");
+    ASSERT_GE(refused.size(), 3u);
+    EXPECT_EQ(refused[1], "info string no position");
+    EXPECT_EQ(refused[2], "info string no position");
+    EXPECT_EQ(lineStarting(refused, "Fen: "), "8/8/8/8/8/8/8/8 w - - 0 1");
     // "d" is a word of its own: "debug" and "dx" stay silent.
     EXPECT_TRUE(run("debug on\ndx\nevaluate\n").empty());
 }
