@@ -158,8 +158,8 @@ void announceOptions() {
                 snprintf(defaultText, sizeof defaultText, "%s", option.defaultText);
                 break;
         }
-        // Each line ends at its last word: some GUIs (Scid) read the type
-        // and the default up to the end of the line, blanks included.
+        // Each line ends at its last word: some GUIs (Scid) read a default
+        // up to the end of the line, blanks included.
         printf("option name %s type %s default %s%s%s\n", option.name, OptionTypeNames[option.type], defaultText,
                range[0] ? " " : "", range);
     }
