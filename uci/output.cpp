@@ -1,11 +1,11 @@
 // The "info" lines of a search (iteration start, current move, the ordered
 // principal variations, the line played when it is another one, the
-// periodic hash and speed report), as the search
-// declares them in search/report.h, and the scored line of a reply that
-// had none. Nothing is printed in the first two iterations except that
-// one line, nothing once "quit" has been read, nothing by a helper thread;
-// the node counts are those of all the threads.
-#include "search/report.h"
+// periodic hash and speed report), which the protocol's listener hands the
+// search (uci/listener.cpp), and the scored line of a reply that had none.
+// Nothing is printed in the first two iterations except that one line,
+// nothing once "quit" has been read, nothing by a helper thread; the node
+// counts are those of all the threads.
+#include "uci/protocol.h"
 
 #include <cinttypes>
 #include <cstdio>
@@ -14,15 +14,16 @@
 #include "eval/evaluate.h"
 #include "eval/material.h"
 #include "platform/platform.h"
-#include "search/helpers.h"
-#include "uci/protocol.h"
+#include "search/search.h"
+#include "search/thread_pool.h"
+#include "search/worker.h"
 #include "uci/wdl.h"
 
 namespace {
 
 // Whether a line of this depth is shown: nothing of the first two iterations.
 bool reportsDepth(const SearchWorker& worker, int depth) {
-    const Protocol* protocol = worker.shared->protocol;
+    const Protocol* protocol = listeningProtocol(*worker.shared);
     // The index first: a helper never reads the protocol, which the main
     // thread changes during the search.
     return worker.index == 0 && protocol && !protocol->quitting && depth > 2;
@@ -69,7 +70,7 @@ int shownLength(const Position& root, const Move* line, int length) {
 // and with UCI_ShowWDL the win/draw/loss rates of its score.
 void printLine(SearchWorker& worker, int rank, int depth, int score, int32_t time, uint64_t nodes,
                const Move* line, int length) {
-    Protocol& protocol = *worker.shared->protocol;
+    Protocol& protocol = *listeningProtocol(*worker.shared);
     protocol.scoredLineShown = 1;
     printf("info multipv %d depth %d seldepth %d ", rank, depth, worker.seldepth);
     if (score < ScoreMateBound && score > -ScoreMateBound) {
@@ -94,7 +95,7 @@ void printLine(SearchWorker& worker, int rank, int depth, int score, int32_t tim
 // no scored line came yet, and a reply without one leaves a GUI without
 // an evaluation (and fails a match runner's check).
 bool owesScoredLine(const SearchWorker& worker) {
-    const Protocol* protocol = worker.shared->protocol;
+    const Protocol* protocol = listeningProtocol(*worker.shared);
     return worker.index == 0 && protocol && !protocol->quitting && !protocol->scoredLineShown;
 }
 
@@ -102,14 +103,14 @@ bool owesScoredLine(const SearchWorker& worker) {
 
 void printMultiPv(SearchWorker& worker) {
     if (!reportsProgress(worker)) return;
-    const MultiPvTable& t = worker.multiPvTable;
+    const RootPlaces& t = worker.root.current;
     int n = worker.shared->settings.multiPv;
     if (uint32_t(n) > worker.rootMoveCount) n = int(worker.rootMoveCount);
     for (int r = 0; r < n; ++r) {
         int score = t.scores[r];
         if (score == -ScoreInfinite) break;
-        int s = t.slots[r];
-        printLine(worker, r + 1, worker.iteration, score, t.times[s], t.nodes[s], t.lines[s], t.lengths[s]);
+        const RootLine& line = placeLine(t, r);
+        printLine(worker, r + 1, worker.iteration, score, line.time, line.nodes, line.moves, line.length);
     }
 }
 
@@ -122,25 +123,19 @@ void printPlayedLine(SearchWorker& worker, int depth, int score, const Move* lin
     printLine(worker, 1, depth, score, sinceStart(worker), searchedNodes(worker), line, length);
 }
 
-void printReplyLine(SearchWorker& worker) {
-    if (!owesScoredLine(worker)) return;
-    const PlyRecord& root = worker.stack->ply[0];
-    worker.lastTick = searchTicks(*worker.shared);
+void printReplyLine(SearchWorker& worker, const SearchReply& reply) {
     // No legal move (or no position): no line is played.
-    if (root.pvLength == 0 || root.pv[0] <= MoveNone) return;
-    // The line played is the first place of the iteration that was running
-    // when it holds a result, else that of the last completed iteration;
-    // a search stopped before its first root move had a result (a node
+    if (!owesScoredLine(worker) || reply.length == 0) return;
+    worker.lastTick = searchTicks(*worker.shared);
+    // A search stopped before its first root move had a result (a node
     // limit of 1) has only the static evaluation of the root.
-    const MultiPvTable& t = worker.multiPvTable;
-    const bool running = t.scores[0] != -ScoreInfinite && t.lines[t.slots[0]][0] == root.pv[0];
-    int depth = running ? worker.iteration : worker.completedDepth;
-    int score = running ? t.scores[0] : worker.completedScore;
+    int depth = reply.depth, score = reply.score;
     if (score == -ScoreInfinite) {
         depth = 1;
         score = evaluate(worker.pos, *worker.shared->tables, worker.pawnCache, FullWindowLow, FullWindowHigh);
     }
-    printLine(worker, 1, depth, score, sinceStart(worker), searchedNodes(worker), root.pv, int(root.pvLength));
+    printLine(worker, 1, depth > 0 ? depth : 1, score, sinceStart(worker), searchedNodes(worker), reply.line,
+              reply.length);
 }
 
 void printIterationStart(SearchWorker& worker) {
