@@ -12,7 +12,7 @@ centipawn score gives one sample: the score from the mover's side, the
 phase of the position it was played from (0 all pieces .. 24 none, as the
 evaluation counts it) and the game's result for the mover. Games are split
 by number: every fifth is held out of the fit. The samples are kept as a
-table of counts per part (fit / held-out), phase and 10-centipawn score bin,
+table of counts per part (fit / held-out), phase and 20-centipawn score bin,
 which --summary writes (from PGN) or reads (alone).
 
 The model: win = 1 / (1 + exp(-(s - a) / b)), loss the same of -s, draw the
@@ -34,7 +34,7 @@ try:
 except ImportError:  # --mirror needs neither numpy nor scipy
     np = None
 
-BIN = 10  # centipawns per score bin
+BIN = 20  # centipawns per score bin
 LIMIT = 1500  # scores beyond are put in the last bin
 PHASES = 25
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))

@@ -57,7 +57,7 @@ def main():
     axes[0].legend(fontsize=7, loc="center left")
     fig.suptitle("Tovrik win/draw/loss model against held-out self-play games (%d games in all)" % games)
     fig.tight_layout()
-    fig.savefig(sys.argv[2], dpi=90)
+    fig.savefig(sys.argv[2], dpi=72)
     return 0
 
 

@@ -12,14 +12,15 @@ namespace {
 
 constexpr int32_t PhaseCount = 25;
 
-// Fitted on Tovrik's self-play games (reports/wdl/fit.txt), in centipawns.
+// Fitted on 960 of Tovrik's self-play games (data/wdl-summary.tsv,
+// reports/wdl/), in centipawns.
 constexpr int32_t WinScore[PhaseCount] = {
-    83, 87, 92, 97, 102, 106, 111, 115, 120, 124, 128, 133, 137,
-    141, 145, 149, 153, 157, 161, 165, 168, 172, 176, 179, 183,
+    96, 99, 102, 106, 109, 113, 117, 121, 125, 129, 133, 137, 141,
+    146, 150, 155, 159, 164, 169, 174, 179, 184, 189, 195, 200,
 };
 constexpr int32_t Spread[PhaseCount] = {
-    121, 118, 115, 113, 110, 108, 105, 103, 101, 99, 96, 94, 92,
-    90, 89, 87, 85, 83, 82, 80, 79, 78, 76, 75, 74,
+    131, 128, 126, 123, 121, 118, 116, 114, 111, 109, 107, 104, 102,
+    100, 98, 96, 94, 92, 90, 88, 87, 85, 83, 81, 80,
 };
 
 // 10000 / (1 + exp(-k / 8)) for k = 0..96, rounded; linear in between.
