@@ -7,9 +7,10 @@ For three ranges of the phase, the held-out games' observed win, draw and
 loss rates per 50-centipawn score range (points) against the integer model
 with the tables of uci/wdl.cpp (lines). Needs python3-matplotlib.
 """
-import importlib.util
 import os
+import runpy
 import sys
+import types
 
 import matplotlib
 
@@ -18,9 +19,8 @@ import matplotlib.pyplot as plt  # noqa: E402
 import numpy as np  # noqa: E402
 
 here = os.path.dirname(os.path.abspath(__file__))
-spec = importlib.util.spec_from_file_location("wdl_fit", os.path.join(here, "wdl-fit.py"))
-wdl = importlib.util.module_from_spec(spec)
-spec.loader.exec_module(wdl)
+# The fit's own reader of the count table and its integer model.
+wdl = types.SimpleNamespace(**runpy.run_path(os.path.join(here, "wdl-fit.py")))
 
 
 def main():
