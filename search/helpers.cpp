@@ -76,6 +76,7 @@ bool addHelper(HelperPool& pool, SearchShared& shared) {
     if (HelperStartLimit > 0 && pool.count >= HelperStartLimit) return false;
     HelperSlot& slot = pool.slots[pool.count];
     SearchWorker* worker = createWorker(shared);  // with a pawn cache of its own
+    if (!worker) return false;
     worker->index = pool.count + 1;
     slot.pool = &pool;
     slot.worker = worker;
@@ -111,6 +112,10 @@ int setSearchThreads(SearchShared& shared, int threads) {
         HelperPool* pool = new (std::nothrow) HelperPool();
         if (!pool) return 1;
         pool->signal = createSignal();
+        if (!pool->signal) {
+            delete pool;
+            return 1;
+        }
         shared.helpers = pool;
     }
     HelperPool* pool = shared.helpers;

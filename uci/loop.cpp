@@ -65,8 +65,6 @@ void handleSetOption(char* line, const Protocol& protocol, Engine& engine) {
 
 }  // namespace
 
-bool canDeferLine() { return sizeof deferred - deferredEnd >= MaxLineLength + 1; }
-
 bool deferLine(const char* line) {
     size_t length = strnlen(line, MaxLineLength);
     if (sizeof deferred - deferredEnd < length + 1) return false;
