@@ -205,6 +205,17 @@ TEST(InputFlood, LongLinesDuringASearchAreReadAndStopIsAnswered) {
     EXPECT_GE(countLines(seen, "info string too many commands waiting: one was dropped"), 1u);
     engine.send("go depth 2");
     EXPECT_TRUE(engine.waitFor("bestmove", Generous));
+
+    // The tail of a line too long to be taken whole, arriving while the
+    // search polls, is thrown away: its "stop" stops nothing.
+    engine.send("go infinite");
+    engine.send("x" + std::string(70000, 'x') + " stop");
+    engine.send("isready");
+    seen.clear();
+    ASSERT_TRUE(engine.waitFor("readyok", Generous, &seen));
+    EXPECT_EQ(countLines(seen, "bestmove"), 0u);
+    engine.send("stop");
+    EXPECT_TRUE(engine.waitFor("bestmove", Generous));
     engine.send("quit");
     EXPECT_EQ(engine.waitExit(Generous), 0);
 }
