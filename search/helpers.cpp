@@ -185,3 +185,8 @@ void adoptHelperReply(SearchWorker& main) {
     // The last line shown then starts with the move played, as GUIs expect.
     printPlayedLine(main, best->completedDepth, best->completedScore, root.pv, int(root.pvLength));
 }
+
+void clearHelperPawnCaches(SearchShared& shared) {
+    if (!shared.helpers) return;
+    for (int i = 0; i < shared.helpers->count; ++i) clearPawnCache(shared.helpers->slots[i].worker->pawnCache);
+}

@@ -36,6 +36,10 @@ void finishHelpers(SearchShared& shared);
 // the main thread's nodes since its last poll (a helper's: its own).
 uint64_t searchedNodes(const SearchWorker& worker);
 
+// Clears the pawn cache of every helper (the weights changed). Called
+// while no search runs.
+void clearHelperPawnCaches(SearchShared& shared);
+
 // After finishHelpers: with one principal variation asked for, a helper
 // that completed a deeper iteration than the main thread with a better
 // score gives the reply, written into ply record 0 of the main worker, and

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "board/movegen.h"
+#include "search/engine.h"
 #include "search/helpers.h"
 #include "search/search.h"
 #include "search/strength.h"
@@ -67,6 +68,7 @@ void parseSearchMoves(const char* text, MoveList& list, const Position& pos) {
 }
 
 void handleGo(const char* text, Protocol& protocol, const Position& pos, Engine& engine) {
+    refreshWeights(engine);  // once for all the weights set since the last search
     GoParams go;
     go.wtime = keywordValue(text, "wtime", 6);
     go.btime = keywordValue(text, "btime", 6);

@@ -5,7 +5,9 @@
 #include <cstdio>
 #include <cstring>
 
+#include "eval/live_weights.h"
 #include "platform/platform.h"
+#include "search/engine.h"
 #include "uci/commands.h"
 #include "uci/options.h"
 
@@ -63,6 +65,15 @@ void handleSetOption(char* line, const Protocol& protocol, Engine& engine) {
     setOption(engine, name, value);
 }
 
+// "weights [spin|groups]": the lines a tuner takes, for the weights as
+// they are now (OpenBench's SPSA form unless a form is named).
+void handleWeights(const char* rest, const Engine& engine) {
+    const TunerForm form = strstr(rest, "spin")     ? TunerForm::Spin
+                           : strstr(rest, "groups") ? TunerForm::Groups
+                                                    : TunerForm::OpenBench;
+    if (engine.weights) printTunerLines(*engine.weights, form, stdout);
+}
+
 }  // namespace
 
 bool canDeferLine() { return sizeof deferred - deferredEnd >= MaxLineLength + 1; }
@@ -94,6 +105,8 @@ void runCommand(char* line, Protocol& protocol, Position& pos, Engine& engine) {
         printf("readyok\n");
     } else if (startsWith(line, "ponderhit")) {
         // nothing is running
+    } else if (startsWith(line, "weights")) {
+        handleWeights(restOfLine(line, 8), engine);
     } else if (startsWith(line, "quit")) {
         protocol.quitting = 1;
     }

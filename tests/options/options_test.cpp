@@ -40,11 +40,11 @@ struct Options : ::testing::Test {
     }
 };
 
-TEST_F(Options, AnnouncesTwelveLinesOfTwelveRows) {
+TEST_F(Options, AnnouncesOneLinePerRow) {
     testing::internal::CaptureStdout();
     announceOptions();
     EXPECT_EQ(testing::internal::GetCapturedStdout(), AnnouncedOptions);
-    ASSERT_EQ(UciOptionCount, 12);
+    ASSERT_EQ(UciOptionCount, 22);
     const UciOption* chess960 = findOption("UCI_Chess960");
     ASSERT_NE(chess960, nullptr);
     EXPECT_EQ(chess960->announced, 1);
