@@ -1,6 +1,7 @@
 // Program entry: builds the engine and the process-wide tables in order,
 // then serves UCI commands until "quit" or the end of input. "tovrik bench
-// [DEPTH]" runs the bench instead, as testing frameworks expect.
+// [DEPTH]" runs the bench instead, as testing frameworks expect; "tovrik
+// tuning" also announces every weight as an option, for tuners.
 #include <cstring>
 
 #include "board/position.h"
@@ -19,6 +20,7 @@ int main(int argc, char** argv) {
     static Position position;
     clearPosition(position);
     static Protocol protocol;
+    protocol.announcesWeights = argc >= 2 && std::strcmp(argv[1], "tuning") == 0;
     engine->shared.protocol = &protocol;
     commandLoop(protocol, position, *engine);
     // The helper threads end before the process does.

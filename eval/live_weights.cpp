@@ -77,7 +77,16 @@ void replaceLiveNumbers(LiveWeights& live, const LoadReport& loaded) {
     live.asStarted = false;
 }
 
-int32_t spinScaleOf(char kind) { return std::strchr("cpnBN1", kind) ? 1 : SpinScale; }
+int32_t spinScaleOf(int index) {
+    char label[96];
+    const WeightSpec* spec = rawNumberLabel(index, label, int(sizeof label));
+    if (!spec) return SpinScale;
+    // A curve's whole offset still enters a real formula: only a weight
+    // made of whole numbers alone is truncated number by number.
+    for (const char* k = spec->kinds; *k; ++k)
+        if (!std::strchr("cpnBN1", *k)) return SpinScale;
+    return 1;
+}
 
 bool setLiveNumber(LiveWeights& live, const char* name, int length, const char* value) {
     int index = rawNumberIndex(name, length);
@@ -88,7 +97,7 @@ bool setLiveNumber(LiveWeights& live, const char* name, int length, const char* 
         for (int k = 0; k < suffix && same; ++k)
             same = std::tolower(static_cast<unsigned char>(name[length - suffix + k])) == SpinSuffix[k];
         index = same ? rawNumberIndex(name, length - suffix) : -1;
-        if (index >= 0 && spinScaleOf(char(kindOf(index))) == 1) index = -1;
+        if (index >= 0 && spinScaleOf(index) == 1) index = -1;
         scale = SpinScale;
     }
     double number = 0;
@@ -134,6 +143,7 @@ ClampReport rebuildFromLive(LiveWeights& live, EvalTables& tables) {
 
 void printTunerLines(const LiveWeights& live, TunerForm form, FILE* out) {
     char label[96];
+
     if (form == TunerForm::Groups) {
         for (int g = 0; g < WeightGroupCount; ++g) {
             std::fprintf(out, "group %s", WeightGroups[g].key);
@@ -155,8 +165,15 @@ void printTunerLines(const LiveWeights& live, TunerForm form, FILE* out) {
         // A number the file gives outside its kind's bounds widens them:
         // a tuner must start where the engine stands.
         const double lo = std::min(range.lo, v), hi = std::max(range.hi, v);
-        if (form == TunerForm::Spin) {
-            const int32_t scale = spinScaleOf(kind);
+        const int32_t scale = spinScaleOf(i);
+        if (form == TunerForm::UciOptions) {
+            // The plain label takes any number; a string option lets a
+            // runner pass decimals through.
+            std::fprintf(out, "option name %s type string default ", label);
+            printExact(out, v);
+            std::fprintf(out, "\n");
+        }
+        if (form == TunerForm::Spin || (form == TunerForm::UciOptions && scale != 1)) {
             const double scaledValue = scale == 1 ? std::trunc(v) : std::round(v * scale);
             std::fprintf(out, "option name %s%s type spin default %.0f min %.0f max %.0f\n", label,
                          scale == 1 ? "" : SpinSuffix, scaledValue, std::floor(lo * scale), std::ceil(hi * scale));

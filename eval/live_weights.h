@@ -41,17 +41,20 @@ void scaledNumbers(const LiveWeights& live, NumberList& out);
 // follow from them; the record is no longer stale.
 ClampReport rebuildFromLive(LiveWeights& live, EvalTables& tables);
 
-// The integer form of a raw number for tuners that only take spins: whole
-// kinds as they are (the loader truncates them anyway), the others times
-// 1000, their label then followed by SpinSuffix.
+// The integer form of raw number index for tuners that only take spins:
+// the numbers of a weight made of whole numbers alone as they are (the
+// loader truncates each of them anyway), the others times 1000, their label
+// then followed by SpinSuffix.
 constexpr int32_t SpinScale = 1000;
 constexpr const char* SpinSuffix = "_x1000";
-int32_t spinScaleOf(char kind);
+int32_t spinScaleOf(int index);
 
-enum class TunerForm { OpenBench, Spin, Groups };
+enum class TunerForm { OpenBench, Spin, Groups, UciOptions };
 // One line per raw number that a tuner may move (neither inert nor a whole
 // exponent), with its value now, or per group:
-//   OpenBench  NAME, float, value, min, max, c_end, r_end
-//   Spin       option name NAME type spin default V min LO max HI
-//   Groups     group KEY LABEL LABEL ...
+//   OpenBench   NAME, float, value, min, max, c_end, r_end
+//   Spin        option name NAME type spin default V min LO max HI
+//   Groups      group KEY LABEL LABEL ...
+//   UciOptions  option name NAME type string default VALUE, and the Spin
+//               line of a number that has a scaled form
 void printTunerLines(const LiveWeights& live, TunerForm form, FILE* out);

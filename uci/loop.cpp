@@ -44,6 +44,7 @@ void handleUci(Protocol& protocol, Engine& engine) {
     printf("id name Tovrik %s\n", version);
     printf("id author Lemuan Tarvish\n");
     announceOptions();
+    if (protocol.announcesWeights && engine.weights) printTunerLines(*engine.weights, TunerForm::UciOptions, stdout);
     restoreOptionDefaults(engine);
     protocol.optionsAnnounced = 1;
     printf("uciok\n");

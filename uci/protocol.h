@@ -11,6 +11,10 @@ struct Protocol {
     uint8_t optionsAnnounced;  // the first "uci" came: "setoption" is taken from then on
     uint8_t waitsForStop;      // "go infinite" or "go ponder": only stop, ponderhit or the end of input ends it
     uint8_t quitting;          // "quit" was read: no more output, the loop ends
+    // Started as "tovrik tuning": the reply to "uci" also announces every
+    // raw number of the weights, for match runners that set only the
+    // options an engine announced.
+    uint8_t announcesWeights;
 };
 
 // One line read while a search runs or waits for its "stop" (null: the end
