@@ -50,16 +50,24 @@ uint16_t groupsOf(int index) {
     return mask;
 }
 
-// The shortest fixed-point text that reads back as the same double (the
-// weights are of moderate size: no exponent is ever needed).
+// The shortest fixed-point text that reads back as the same double; a
+// number too large for that (only a setoption or a file can give one) in
+// exponent form, which reads back as well.
 void printExact(FILE* out, double v) {
     char text[64];
+    if (!(std::fabs(v) < 1e15)) {
+        std::fprintf(out, "%.17g", v);
+        return;
+    }
     for (int decimals = 0; decimals <= 17; ++decimals) {
         std::snprintf(text, sizeof text, "%.*f", decimals, v);
         if (std::strtod(text, nullptr) == v) break;
     }
     std::fputs(text, out);
 }
+
+// A spin's integer, within what a 32-bit spin holds.
+double spinInteger(double v) { return std::min(2147483647.0, std::max(-2147483647.0, v)); }
 
 }  // namespace
 
@@ -176,7 +184,8 @@ void printTunerLines(const LiveWeights& live, TunerForm form, FILE* out) {
         if (form == TunerForm::Spin || (form == TunerForm::UciOptions && scale != 1)) {
             const double scaledValue = scale == 1 ? std::trunc(v) : std::round(v * scale);
             std::fprintf(out, "option name %s%s type spin default %.0f min %.0f max %.0f\n", label,
-                         scale == 1 ? "" : SpinSuffix, scaledValue, std::floor(lo * scale), std::ceil(hi * scale));
+                         scale == 1 ? "" : SpinSuffix, spinInteger(scaledValue), spinInteger(std::floor(lo * scale)),
+                         spinInteger(std::ceil(hi * scale)));
             continue;
         }
         // The perturbation a tuner ends with: a tenth of the range at most,
