@@ -2,8 +2,9 @@
 """How a slider changes the play, from a fastchess PGN of one engine against
 another: for each player, per game, the share of games in which it castled
 and the move of its castling, its pawn moves, pawn moves onto the
-opponent's half and f-, g- and h-pawn moves in its first 40 moves, its checks and captures, and the
-average length of the games and the results by colour.
+opponent's half and f-, g- and h-pawn moves in its first 40 moves, its
+pawn moves to its sixth or seventh rank and promotions in the whole game,
+its checks and captures, the average length of its games and its wins.
 
   reports/weights-uci/style.py GAMES.pgn [...]"""
 import re
@@ -51,20 +52,27 @@ def main(paths):
                         far += 1
                 s["pawn_far"] += far
                 s["pawn_fgh"] += sum(m[0] in "fgh" for m in pawn)
+                deep = 0
+                for m in own:
+                    rank = re.findall(r"[1-8]", m)
+                    if m[0] in "abcdefgh" and rank and (int(rank[-1]) in (6, 7) if white else int(rank[-1]) in (2, 3)):
+                        deep += 1
+                s["pawn_deep"] += deep
+                s["promotions"] += sum("=" in m for m in own)
                 s["checks"] += sum("+" in m for m in own)
                 s["captures"] += sum("x" in m for m in own)
             result = tags.get("Result")
             for colour, name in (("1-0", tags["White"]), ("0-1", tags["Black"])):
                 stats[name]["wins"] += result == colour
-    print("%-18s %5s %6s %8s %7s %6s %8s %6s %6s %8s %5s" % ("player", "games", "plies", "castled", "castle@",
-                                                             "pawns", "pawns>4", "f-h", "checks", "captures",
-                                                             "wins"))
+    print("%-18s %5s %6s %8s %7s %6s %8s %6s %6s %6s %6s %8s %5s"
+          % ("player", "games", "plies", "castled", "castle@", "pawns", "pawns>4", "f-h", "to6-7", "promo",
+             "checks", "captures", "wins"))
     for name, s in sorted(stats.items()):
         g = s["games"]
-        print("%-18s %5d %6.1f %7.0f%% %7.1f %6.1f %8.1f %6.1f %6.1f %8.1f %5d"
+        print("%-18s %5d %6.1f %7.0f%% %7.1f %6.1f %8.1f %6.1f %6.2f %6.2f %6.1f %8.1f %5d"
               % (name, g, s["plies"] / g, 100 * s["castled"] / g, s["castle_move"] / max(1, s["castled"]),
-                 s["pawn"] / g, s["pawn_far"] / g, s["pawn_fgh"] / g, s["checks"] / g, s["captures"] / g,
-                 s["wins"]))
+                 s["pawn"] / g, s["pawn_far"] / g, s["pawn_fgh"] / g, s["pawn_deep"] / g, s["promotions"] / g,
+                 s["checks"] / g, s["captures"] / g, s["wins"]))
 
 
 if __name__ == "__main__":
