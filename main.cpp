@@ -9,7 +9,7 @@
 #include "uci/bench.h"
 #include "uci/commands.h"
 #include "search/engine.h"
-#include "search/helpers.h"
+#include "search/thread_pool.h"
 #include "uci/protocol.h"
 
 // A tuning build (cmake -DTOVRIK_TUNING=ON, make TUNING=1) announces the
@@ -27,7 +27,7 @@ int main(int argc, char** argv) {
     clearPosition(position);
     static Protocol protocol;
     protocol.announcesWeights = TOVRIK_TUNING || (argc >= 2 && std::strcmp(argv[1], "tuning") == 0);
-    engine->shared.protocol = &protocol;
+    engine->shared.listener = protocolListener(protocol);
     commandLoop(protocol, position, *engine);
     // The helper threads end before the process does.
     setSearchThreads(engine->shared, 1);
