@@ -75,9 +75,17 @@ void handleWeights(const char* rest, const Engine& engine) {
     if (engine.weights) printTunerLines(*engine.weights, form, stdout);
 }
 
-}  // namespace
+// A command of one word and nothing after it but blanks ("d" must not be
+// taken for "debug").
+bool isWord(const char* line, const char* word) {
+    const size_t length = strlen(word);
+    if (strncmp(line, word, length) != 0) return false;
+    for (const char* p = line + length; *p; ++p)
+        if (*p != ' ' && *p != '\t' && *p != '\r' && *p != '\n') return false;
+    return true;
+}
 
-bool canDeferLine() { return sizeof deferred - deferredEnd >= MaxLineLength + 1; }
+}  // namespace
 
 bool deferLine(const char* line) {
     size_t length = strnlen(line, MaxLineLength);
@@ -89,7 +97,9 @@ bool deferLine(const char* line) {
 }
 
 void runCommand(char* line, Protocol& protocol, Position& pos, Engine& engine) {
-    if (startsWith(line, "go")) {
+    if (startsWith(line, "go perft")) {
+        handlePerft(restOfLine(line, 8), pos);
+    } else if (startsWith(line, "go")) {
         handleGo(restOfLine(line, 3), protocol, pos, engine);
     } else if (startsWith(line, "position")) {
         handlePosition(restOfLine(line, 9), pos, engine.shared.settings.chess960 != 0);
@@ -109,6 +119,10 @@ void runCommand(char* line, Protocol& protocol, Position& pos, Engine& engine) {
         handleWeights(restOfLine(line, 8), engine);
     } else if (startsWith(line, "quit")) {
         protocol.quitting = 1;
+    } else if (isWord(line, "d")) {
+        handleDisplay(pos);
+    } else if (isWord(line, "eval")) {
+        handleEval(pos, engine);
     }
 }
 

@@ -13,15 +13,21 @@
 #include "search/engine.h"
 #include "search/thread_pool.h"
 #include "uci/decimal.h"
+#include "uci/protocol.h"
 
 namespace {
 
 const char* const OptionTypeNames[5] = {"button", "check", "combo", "spin", "string"};
 
-// An unchanged size keeps the table and what it holds.
+// An unchanged value keeps the table and what it holds, as long as the
+// table is the one that value asked for: a size refused for want of memory
+// is tried again when it is asked for again. What the table ends with, when
+// it is not what was asked for, is said by resize.
 void applyHash(Engine& engine, const OptionValue& value) {
     SearchShared& shared = engine.shared;
-    if (value.number == shared.settings.hashMegabytes) return;
+    if (value.number == shared.settings.hashMegabytes &&
+        shared.tt.megabytes() == transpositionMegabytes(value.number))
+        return;
     shared.settings.hashMegabytes = value.number;
     shared.tt.resize(value.number);
 }
@@ -50,6 +56,11 @@ void applyRateOfPlay(Engine& engine, const OptionValue& value) {
 
 void applyMoveOverhead(Engine& engine, const OptionValue& value) {
     engine.shared.settings.moveOverhead = value.number;
+}
+
+// A matter of the info lines alone, so the protocol keeps it.
+void applyShowWdl(Engine& engine, const OptionValue& value) {
+    if (Protocol* protocol = listeningProtocol(engine.shared)) protocol->showWdl = uint8_t(value.number);
 }
 
 void applyLimitStrength(Engine& engine, const OptionValue& value) {
@@ -143,6 +154,7 @@ const UciOption UciOptions[] = {
     spin("Move Overhead", DefaultSettings.moveOverhead, 0, 5000, applyMoveOverhead),
     check("UCI_Chess960", DefaultSettings.chess960 != 0, applyChess960),
     check("UCI_ShowCurrLine", false, nullptr),
+    check("UCI_ShowWDL", false, applyShowWdl),
     text("UCI_EngineAbout", "Tovrik by Tarvish Lemuan", nullptr),
     check("UCI_LimitStrength", false, applyLimitStrength),
     spin("UCI_Elo", DefaultSettings.uciElo, MinStrengthElo, MaxStrengthElo, applyElo),
@@ -171,7 +183,7 @@ void announceOptions() {
         char range[256] = "";
         switch (option.type) {
             case OptionButton:
-                printf("option name %s type %s \n", option.name, OptionTypeNames[option.type]);
+                printf("option name %s type %s\n", option.name, OptionTypeNames[option.type]);
                 continue;
             case OptionCheck:
                 snprintf(defaultText, sizeof defaultText, "%s", option.defaultValue ? "true" : "false");
@@ -192,8 +204,10 @@ void announceOptions() {
                 snprintf(defaultText, sizeof defaultText, "%s", option.defaultText);
                 break;
         }
-        printf("option name %s type %s default %s %s\n", option.name, OptionTypeNames[option.type], defaultText,
-               range);
+        // Each line ends at its last word: some GUIs (Scid) read a default
+        // up to the end of the line, blanks included.
+        printf("option name %s type %s default %s%s%s\n", option.name, OptionTypeNames[option.type], defaultText,
+               range[0] ? " " : "", range);
     }
 }
 
@@ -213,11 +227,15 @@ const UciOption* findOption(const char* name) {
 
 void setOption(Engine& engine, const char* name, const char* value) {
     const UciOption* option = findOption(name);
-    if (!option) {
-        setWeightOption(engine, name, value);
+    // A name that no row has may be a weight's, set silently.
+    if (!option && setWeightOption(engine, name, value)) return;
+    if (!option || !option->announced) {
+        // A mistyped name would otherwise go unnoticed.
+        while (isPadding(*name)) ++name;
+        const int length = int(trimmedLength(name));
+        printf("info string unknown option%s%.*s\n", length ? " " : "", length, name);
         return;
     }
-    if (!option->announced) return;
 
     // At most 127 characters of the value count, as far as its line feed.
     char text[128];

@@ -45,9 +45,10 @@ void restoreOptionDefaults(Engine& engine);
 // count, nor anything from a line feed on; null if none.
 const UciOption* findOption(const char* name);
 // "setoption": reads the value text for the option's kind and runs its
-// function; a name that no row has may be a weight's (setWeightOption). An
-// unknown name, an option that is not settable or a combo
-// value naming none of its choices changes nothing; nothing is printed.
+// function; a name that no row has may be a weight's (setWeightOption). A
+// name that is neither, or an option that is not settable, changes nothing
+// and is named in "info string unknown option NAME"; a combo value naming
+// none of its choices changes nothing silently.
 void setOption(Engine& engine, const char* name, const char* value);
 // "setoption" of a raw number of the weights (not announced: a GUI would
 // show a hundred fields), by its label as "weights" lists it; the tables

@@ -1,6 +1,7 @@
 // The weights through UCI on the real binary: EvalFile loads a file from
 // another folder and the next search uses it, a bad path keeps the weights,
-// a weight set by "setoption" searches as the same number in the file does,
+// a weight set by "setoption" searches and evaluates as the same number in
+// the file does,
 // the group sliders at 100 are the engine as it starts, and "tovrik tuning"
 // announces the numbers for match runners.
 #include <gtest/gtest.h>
@@ -30,6 +31,12 @@ std::string searches(const std::string& out) {
         kept += "\n";
     }
     return kept;
+}
+
+// What follows the reply to "uci".
+std::string afterUciok(const std::string& out) {
+    const size_t at = out.find("uciok\n");
+    return at == std::string::npos ? out : out.substr(at + 6);
 }
 
 // A search of the fixture on a cleared table.
@@ -127,7 +134,7 @@ TEST(WeightOptions, SetoptionSearchesAsTheSameNumberInTheFile) {
     } cases[] = {
         {"setoption name PawnOpening.0 value 14.3\n", "<PawnOpening> 7.15", "<PawnOpening> 14.3"},
         // ASCII case does not count; decimals are taken as the file takes them.
-        {"setoption name kingopening.1 value 20.5\n", "<KingOpening> 13.282 12.917", "<KingOpening> 13.282 20.5"},
+        {"setoption name knightopening.0 value 12.5\n", "<KnightOpening> 6.255", "<KnightOpening> 12.5"},
         // The integer form of a fractional number is over its scale.
         {"setoption name OP_PASSED_PAWN_x1000 value 1250\n", "<OP_PASSED_PAWN> 0.589", "<OP_PASSED_PAWN> 1.25"},
         // The loader's clamp applies to both.
@@ -143,6 +150,13 @@ TEST(WeightOptions, SetoptionSearchesAsTheSameNumberInTheFile) {
         const std::string out = run(session(c.options));
         EXPECT_EQ(searches(out), fromFile);
         EXPECT_EQ(out.find("info string"), std::string::npos) << "a weight is set silently";
+        // "eval" takes the number at once, as a search does.
+        // Kings apart and a passed pawn: no term cancels by symmetry.
+        const std::string position =
+            "position fen r1b2r1k/pp3ppp/2n5/3PN3/2B5/8/PP3PPP/R2Q1RK1 w - - 0 1\neval\nquit\n";
+        const std::string evalFromFile = afterUciok(run("uci\n" + position, dir.path));
+        ASSERT_NE(evalFromFile, afterUciok(run("uci\n" + position)));
+        EXPECT_EQ(afterUciok(run("uci\n" + std::string(c.options) + position)), evalFromFile);
     }
     // Names and values that are not a weight's change nothing.
     EXPECT_EQ(searches(run(session("setoption name PawnOpening.2 value 33\n"
