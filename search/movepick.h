@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "board/move.h"
+#include "board/queries.h"
 
 struct HistoryTables {
     int32_t historyScore[768];
@@ -34,6 +35,7 @@ struct MovePicker {
     Bitboard diagPinRays;
     Bitboard orthoDiscoveryRays;
     Bitboard diagDiscoveryRays;
+    CheckSquares checkSquares;  // alpha-beta nodes: set with the discovery rays
     Bitboard captureTargets;
     Move hashMove;
     Move mateKiller;
