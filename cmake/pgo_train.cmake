@@ -16,6 +16,9 @@ function(run)
   endif()
 endfunction()
 
+# The outer build's make flags would steer this nested build.
+unset(ENV{MAKEFLAGS})
+unset(ENV{MFLAGS})
 run(${CMAKE_COMMAND} -S ${SOURCE} -B ${TRAIN} -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_COMPILER=${CXX}
     -DTOVRIK_PGO=OFF -DTOVRIK_PGO_STAGE=generate -DTOVRIK_TESTS=OFF
     -DTOVRIK_ARCH=${ARCH} -DTOVRIK_POPCNT=${POPCNT} -DTOVRIK_32BIT=${BIT32})

@@ -2,7 +2,9 @@
 """Nodes a second of two engine builds, side by side: each pair runs both
 binaries one after the other (the order swapping from pair to pair), so that
 the load of the machine falls on both alike; the figure is the median of the
-pairs' ratios NEW/BASE. Two workloads: the bench ("BIN bench", its own
+pairs' ratios NEW/BASE, both of the nodes a second that the engine reports
+(wall clock) and of nodes per second of the process's own CPU time, which a
+loaded machine disturbs far less. Two workloads: the bench ("BIN bench", its own
 Nodes/second), and positions outside it (a sample of an EPD file, each
 searched to a node limit over UCI, nodes over the engine's reported time).
 
@@ -20,45 +22,53 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from uci_process import UciProcess  # noqa: E402
 
 
+def cpu_seconds(proc):
+    """Waits for the process and returns the CPU time it used (user + system)."""
+    _, _, usage = os.wait4(proc.pid, 0)
+    proc.returncode = 0
+    return usage.ru_utime + usage.ru_stime
+
+
 def bench_nps(binary):
-    out = subprocess.run([binary, "bench"], capture_output=True, text=True, check=True)
-    text = out.stdout + out.stderr
+    """(signature nodes, reported nodes/s, nodes per CPU second)."""
+    proc = subprocess.Popen([binary, "bench"], stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
+    text = proc.stdout.read()
+    cpu = cpu_seconds(proc)
     nodes = re.search(r"Nodes searched: (\d+)", text)
     nps = re.search(r"Nodes/second: (\d+)", text)
     if not nodes or not nps:
         raise RuntimeError("%s bench: no Nodes searched / Nodes/second line" % binary)
-    return int(nodes.group(1)), int(nps.group(1))
+    return int(nodes.group(1)), int(nps.group(1)), int(nodes.group(1)) / cpu
 
 
 def positions_nps(binary, fens, nodes):
-    """Total nodes over total reported time, and the per-position node counts
-    (which must not differ between builds of the same search)."""
+    """Total nodes over total reported time, total nodes per CPU second of the
+    process, and the per-position node counts (which must not differ between
+    builds of the same search)."""
     engine = UciProcess([binary])
-    try:
-        engine.send("uci")
-        engine.wait_for("uciok")
-        total_nodes, total_ms, counts = 0, 0, []
-        for fen in fens:
-            engine.send("ucinewgame")
-            engine.send("position fen " + fen)
-            engine.send("isready")
-            engine.wait_for("readyok")
-            engine.send("go nodes %d" % nodes)
-            last = None
-            for line in engine.wait_for("bestmove", timeout=120):
-                if line.startswith("info") and " nodes " in line and " time " in line:
-                    last = line
-            if last is None:
-                raise RuntimeError("%s: no info line with nodes and time" % binary)
-            n = int(re.search(r" nodes (\d+)", last).group(1))
-            ms = int(re.search(r" time (\d+)", last).group(1))
-            total_nodes += n
-            total_ms += ms
-            counts.append(n)
-        engine.send("quit")
-        return total_nodes * 1000.0 / max(total_ms, 1), counts
-    finally:
-        engine.proc.wait(timeout=30)
+    engine.send("uci")
+    engine.wait_for("uciok")
+    total_nodes, total_ms, counts = 0, 0, []
+    for fen in fens:
+        engine.send("ucinewgame")
+        engine.send("position fen " + fen)
+        engine.send("isready")
+        engine.wait_for("readyok")
+        engine.send("go nodes %d" % nodes)
+        last = None
+        for line in engine.wait_for("bestmove", timeout=120):
+            if line.startswith("info") and " nodes " in line and " time " in line:
+                last = line
+        if last is None:
+            raise RuntimeError("%s: no info line with nodes and time" % binary)
+        n = int(re.search(r" nodes (\d+)", last).group(1))
+        ms = int(re.search(r" time (\d+)", last).group(1))
+        total_nodes += n
+        total_ms += ms
+        counts.append(n)
+    engine.send("quit")
+    cpu = cpu_seconds(engine.proc)
+    return total_nodes * 1000.0 / max(total_ms, 1), total_nodes / cpu, counts
 
 
 def sample_fens(path, count):
@@ -83,37 +93,36 @@ def main():
     parser.add_argument("--no-bench", action="store_true", help="positions only")
     args = parser.parse_args()
     fens = sample_fens(args.epd, args.positions)
-    bench_ratios, pos_ratios = [], []
+    ratios = {"bench": [], "bench-cpu": [], "positions": [], "positions-cpu": []}
     signatures, node_counts = set(), {}
     for pair in range(args.pairs):
         order = [args.base, args.new] if pair % 2 == 0 else [args.new, args.base]
         result = {}
         for binary in order:
-            b = None
+            r = {}
             if not args.no_bench:
-                nodes, b = bench_nps(binary)
+                nodes, r["bench"], r["bench-cpu"] = bench_nps(binary)
                 signatures.add((binary, nodes))
-            p, counts = positions_nps(binary, fens, args.nodes)
+            r["positions"], r["positions-cpu"], counts = positions_nps(binary, fens, args.nodes)
             node_counts.setdefault(binary, counts)
             if node_counts[binary] != counts:
                 print("warning: %s searched other node counts than in its first pair" % binary)
-            result[binary] = (b, p)
-        if not args.no_bench:
-            bench_ratios.append(result[args.new][0] / result[args.base][0])
-        pos_ratios.append(result[args.new][1] / result[args.base][1])
-        print("pair %2d: bench %s  positions %.3f (%.0f vs %.0f nps)" % (
-            pair + 1, "%.3f" % bench_ratios[-1] if bench_ratios else "-", pos_ratios[-1],
-            result[args.new][1], result[args.base][1]), flush=True)
+            result[binary] = r
+        line = "pair %2d:" % (pair + 1)
+        for key in ratios:
+            if key in result[args.new]:
+                ratios[key].append(result[args.new][key] / result[args.base][key])
+                line += "  %s %.3f" % (key, ratios[key][-1])
+        print(line + "  (positions %.0f vs %.0f nps)" % (result[args.new]["positions"],
+                                                        result[args.base]["positions"]), flush=True)
     if node_counts[args.base] != node_counts[args.new]:
         print("note: the two builds searched different node counts on the positions")
     print("signatures:", sorted(signatures))
-    if bench_ratios:
-        print("bench     median ratio %.3f  (min %.3f, max %.3f, %d pairs)" % (
-            statistics.median(bench_ratios), min(bench_ratios), max(bench_ratios), len(bench_ratios)))
-    print("positions median ratio %.3f  (min %.3f, max %.3f, %d pairs, %d positions of %s at %d nodes)" % (
-        statistics.median(pos_ratios), min(pos_ratios), max(pos_ratios), len(pos_ratios), len(fens),
-        os.path.basename(args.epd), args.nodes))
-
+    for key, values in ratios.items():
+        if values:
+            print("%-13s median ratio %.3f  (min %.3f, max %.3f, %d pairs)" % (
+                key, statistics.median(values), min(values), max(values), len(values)))
+    print("positions: %d of %s at %d nodes each" % (len(fens), os.path.basename(args.epd), args.nodes))
 
 if __name__ == "__main__":
     main()
