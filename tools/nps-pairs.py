@@ -1,15 +1,18 @@
 #!/usr/bin/env python3
-"""Nodes a second of two engine builds, side by side: each pair runs both
-binaries one after the other (the order swapping from pair to pair), so that
-the load of the machine falls on both alike; the figure is the median of the
-pairs' ratios NEW/BASE, both of the nodes a second that the engine reports
-(wall clock) and of nodes per second of the process's own CPU time, which a
-loaded machine disturbs far less. Two workloads: the bench ("BIN bench", its own
-Nodes/second), and positions outside it (a sample of an EPD file, each
-searched to a node limit over UCI, nodes over the engine's reported time).
+"""Nodes a second of two engine builds, side by side, so that the load of a
+busy machine falls on both alike; each figure is the median of per-pair
+ratios NEW/BASE.
+
+- bench: each pair runs "BIN bench" of both binaries one after the other
+  (the order swapping from pair to pair): its Nodes/second (wall clock), and
+  its nodes per second of the process's own CPU time.
+- positions, outside the bench: both engines stay open on UCI and search
+  each position of a sample of an EPD file to a node limit, one right after
+  the other (the order swapping from search to search); a pair is one pass
+  over the sample, its rate the total nodes over the total reported time.
 
   tools/nps-pairs.py BASE NEW [--pairs 20] [--epd data/sts.epd] [--positions 16]
-                     [--nodes 400000]
+                     [--nodes 400000] [--no-bench]
 """
 import argparse
 import os
@@ -41,34 +44,27 @@ def bench_nps(binary):
     return int(nodes.group(1)), int(nps.group(1)), int(nodes.group(1)) / cpu
 
 
-def positions_nps(binary, fens, nodes):
-    """Total nodes over total reported time, total nodes per CPU second of the
-    process, and the per-position node counts (which must not differ between
-    builds of the same search)."""
+def open_engine(binary):
     engine = UciProcess([binary])
     engine.send("uci")
     engine.wait_for("uciok")
-    total_nodes, total_ms, counts = 0, 0, []
-    for fen in fens:
-        engine.send("ucinewgame")
-        engine.send("position fen " + fen)
-        engine.send("isready")
-        engine.wait_for("readyok")
-        engine.send("go nodes %d" % nodes)
-        last = None
-        for line in engine.wait_for("bestmove", timeout=120):
-            if line.startswith("info") and " nodes " in line and " time " in line:
-                last = line
-        if last is None:
-            raise RuntimeError("%s: no info line with nodes and time" % binary)
-        n = int(re.search(r" nodes (\d+)", last).group(1))
-        ms = int(re.search(r" time (\d+)", last).group(1))
-        total_nodes += n
-        total_ms += ms
-        counts.append(n)
-    engine.send("quit")
-    cpu = cpu_seconds(engine.proc)
-    return total_nodes * 1000.0 / max(total_ms, 1), total_nodes / cpu, counts
+    return engine
+
+
+def search_position(engine, fen, nodes):
+    """(nodes, reported milliseconds) of one search from a fresh game."""
+    engine.send("ucinewgame")
+    engine.send("position fen " + fen)
+    engine.send("isready")
+    engine.wait_for("readyok")
+    engine.send("go nodes %d" % nodes)
+    last = None
+    for line in engine.wait_for("bestmove", timeout=120):
+        if line.startswith("info") and " nodes " in line and " time " in line:
+            last = line
+    if last is None:
+        raise RuntimeError("no info line with nodes and time")
+    return int(re.search(r" nodes (\d+)", last).group(1)), int(re.search(r" time (\d+)", last).group(1))
 
 
 def sample_fens(path, count):
@@ -93,34 +89,44 @@ def main():
     parser.add_argument("--no-bench", action="store_true", help="positions only")
     args = parser.parse_args()
     fens = sample_fens(args.epd, args.positions)
-    ratios = {"bench": [], "bench-cpu": [], "positions": [], "positions-cpu": []}
-    signatures, node_counts = set(), {}
+    ratios = {"bench": [], "bench-cpu": [], "positions": []}
+    signatures = set()
+    engines = {b: open_engine(b) for b in (args.base, args.new)}
+    node_counts = {b: {} for b in engines}
+    different = 0
     for pair in range(args.pairs):
         order = [args.base, args.new] if pair % 2 == 0 else [args.new, args.base]
-        result = {}
-        for binary in order:
-            r = {}
-            if not args.no_bench:
-                nodes, r["bench"], r["bench-cpu"] = bench_nps(binary)
-                signatures.add((binary, nodes))
-            r["positions"], r["positions-cpu"], counts = positions_nps(binary, fens, args.nodes)
-            node_counts.setdefault(binary, counts)
-            if node_counts[binary] != counts:
-                print("warning: %s searched other node counts than in its first pair" % binary)
-            result[binary] = r
         line = "pair %2d:" % (pair + 1)
-        for key in ratios:
-            if key in result[args.new]:
-                ratios[key].append(result[args.new][key] / result[args.base][key])
-                line += "  %s %.3f" % (key, ratios[key][-1])
-        print(line + "  (positions %.0f vs %.0f nps)" % (result[args.new]["positions"],
-                                                        result[args.base]["positions"]), flush=True)
-    if node_counts[args.base] != node_counts[args.new]:
-        print("note: the two builds searched different node counts on the positions")
+        if not args.no_bench:
+            bench = {}
+            for binary in order:
+                nodes, wall, cpu = bench_nps(binary)
+                signatures.add((binary, nodes))
+                bench[binary] = (wall, cpu)
+            ratios["bench"].append(bench[args.new][0] / bench[args.base][0])
+            ratios["bench-cpu"].append(bench[args.new][1] / bench[args.base][1])
+            line += "  bench %.3f  bench-cpu %.3f" % (ratios["bench"][-1], ratios["bench-cpu"][-1])
+        totals = {b: [0, 0] for b in engines}
+        for i, fen in enumerate(fens):
+            for binary in (order if i % 2 == 0 else order[::-1]):
+                n, ms = search_position(engines[binary], fen, args.nodes)
+                totals[binary][0] += n
+                totals[binary][1] += ms
+                node_counts[binary][i] = n
+        different += sum(node_counts[args.base][i] != node_counts[args.new][i] for i in range(len(fens)))
+        rate = {b: t[0] * 1000.0 / max(t[1], 1) for b, t in totals.items()}
+        ratios["positions"].append(rate[args.new] / rate[args.base])
+        print(line + "  positions %.3f (%.0f vs %.0f nps)" % (ratios["positions"][-1], rate[args.new],
+                                                            rate[args.base]), flush=True)
+    for engine in engines.values():
+        engine.send("quit")
+        engine.proc.wait(timeout=30)
+    if different:
+        print("note: the two builds searched different node counts in %d searches" % different)
     print("signatures:", sorted(signatures))
     for key, values in ratios.items():
         if values:
-            print("%-13s median ratio %.3f  (min %.3f, max %.3f, %d pairs)" % (
+            print("%-9s median ratio %.3f  (min %.3f, max %.3f, %d pairs)" % (
                 key, statistics.median(values), min(values), max(values), len(values)))
     print("positions: %d of %s at %d nodes each" % (len(fens), os.path.basename(args.epd), args.nodes))
 
