@@ -4,7 +4,8 @@
 #   make EXE=/path/name    the same, then copied to /path/name
 #   make profile-build     the profile-guided engine in build-pgo/tovrik
 #                          (clang with ThinLTO where clang++ and llvm-profdata
-#                          are found, else g++ with LTO); EXE= as above
+#                          are found, else g++ with LTO; PGO_CXX=g++ picks
+#                          g++); EXE= as above
 #   ARCH=native            with any of these: for this machine's processor
 #                          only (default portable: any x86-64 processor
 #                          with the population count instruction)
