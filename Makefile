@@ -9,6 +9,7 @@
 #   ARCH=native            with any of these: for this machine's processor
 #                          only (default portable: any x86-64 processor
 #                          with the population count instruction)
+#   make TUNING=1 ...      an engine that announces every weight as an option
 #   make test              scripts/test.sh (every build and test)
 #   make install PREFIX=D  engine, tools and Parameters.txt under D
 #   make clean             removes build/ and build-pgo/
@@ -18,7 +19,7 @@ JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 PREFIX ?= /usr/local
 ARCH ?= portable
 PGO_BUILD ?= build-pgo
-CONFIGURE = -DCMAKE_BUILD_TYPE=Release -DTOVRIK_ARCH=$(ARCH)
+CONFIGURE = -DCMAKE_BUILD_TYPE=Release -DTOVRIK_ARCH=$(ARCH) $(TUNING_FLAG)
 # The profile build prefers clang (its profile and ThinLTO gain the most),
 # with the llvm-profdata of the same version.
 CLANG_MAJOR := $(shell clang++ -dumpversion 2>/dev/null | cut -d. -f1)
@@ -29,6 +30,9 @@ endif
 endif
 
 .PHONY: all profile-build test install clean
+
+# Always passed, so that a plain make after a tuning one builds the plain engine.
+TUNING_FLAG = -DTOVRIK_TUNING=$(if $(filter 1,$(TUNING)),ON,OFF)
 
 all:
 	cmake -S . -B $(BUILD) $(CONFIGURE)
