@@ -12,7 +12,11 @@ ratios NEW/BASE.
   over the sample, its rate the total nodes over the total reported time.
 
   tools/nps-pairs.py BASE NEW [--pairs 20] [--epd data/sts.epd] [--positions 16]
-                     [--nodes 400000] [--no-bench]
+                     [--nodes 400000] [--hash MB] [--no-bench]
+
+  --hash sets the UCI engines' table size for the positions (the bench
+  always runs at its own 16 MB): a large table shows what its memory
+  layout costs or gains.
 """
 import argparse
 import os
@@ -44,10 +48,12 @@ def bench_nps(binary):
     return int(nodes.group(1)), int(nps.group(1)), int(nodes.group(1)) / cpu
 
 
-def open_engine(binary):
+def open_engine(binary, hash_mb):
     engine = UciProcess([binary])
     engine.send("uci")
     engine.wait_for("uciok")
+    if hash_mb:
+        engine.send("setoption name Hash value %d" % hash_mb)
     return engine
 
 
@@ -86,12 +92,13 @@ def main():
     parser.add_argument("--epd", default=os.path.join(os.path.dirname(__file__), "..", "data", "sts.epd"))
     parser.add_argument("--positions", type=int, default=16)
     parser.add_argument("--nodes", type=int, default=400000)
+    parser.add_argument("--hash", type=int, default=0, help="Hash in MB of the position searches")
     parser.add_argument("--no-bench", action="store_true", help="positions only")
     args = parser.parse_args()
     fens = sample_fens(args.epd, args.positions)
     ratios = {"bench": [], "bench-cpu": [], "positions": []}
     signatures = set()
-    engines = {b: open_engine(b) for b in (args.base, args.new)}
+    engines = {b: open_engine(b, args.hash) for b in (args.base, args.new)}
     node_counts = {b: {} for b in engines}
     different = 0
     for pair in range(args.pairs):
