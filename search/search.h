@@ -33,11 +33,11 @@ struct GoParams {
 // the protocol's "0000"), the move it expects in reply (MoveNone: none),
 // and the line they start, with its iteration and score.
 struct SearchReply {
-    Move best;
-    Move ponder;
-    int32_t depth;
-    int32_t score;
-    int32_t length;
+    Move best = MoveNone;
+    Move ponder = MoveNone;
+    int32_t depth = 0;
+    int32_t score = 0;
+    int32_t length = 0;
     Move line[MaxPly];
 };
 
