@@ -55,7 +55,8 @@ import threading
 import time
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
-FASTCHESS = "/root/.cache/fastchess/fastchess/fastchess"
+# The match runner: $FASTCHESS, else fastchess on PATH.
+FASTCHESS = os.environ.get("FASTCHESS") or shutil.which("fastchess") or "fastchess"
 
 # Stage 1: each group lists the numbers its factor multiplies, by weight name
 # (all its numbers but exponents) or by "NAME.k" (one number of a curve: its
@@ -631,7 +632,7 @@ def main(argv=None):
     p.add_argument("--params", default=os.path.join(ROOT, "Parameters.txt"))
     p.add_argument("--engine", default=os.path.join(ROOT, "build", "tovrik"))
     p.add_argument("--tune", default=os.path.join(ROOT, "build", "tovrik-tune"))
-    p.add_argument("--fastchess", default=shutil.which("fastchess") or FASTCHESS)
+    p.add_argument("--fastchess", default=FASTCHESS)
     p.add_argument("--openings", default=os.path.join(ROOT, "data", "openings.epd"))
     p.add_argument("--seed", type=int, default=1)
     p.add_argument("--nodes", type=int, default=100000, help="nodes a move; 0 plays at --tc")

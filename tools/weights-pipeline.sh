@@ -17,7 +17,7 @@
 # SELECT_STEPS (300), SELECT_BATCH (60000), ADAM_STEPS (0: the best select fit
 # is the candidate; else a further fit of the best blend from the start on all
 # processes), BATCH (60000), RATE (0.8), PASSES (coordinate-walk passes after
-# Adam, 0), FASTCHESS (match runner path), TC (10+0.1), MAXGAMES (SPRT cap,
+# Adam, 0), FASTCHESS (match runner, default fastchess on PATH), TC (10+0.1), MAXGAMES (SPRT cap,
 # 4000), KEEP_SIGNS (1: fit with --keep-signs; set it empty for a fit
 # without), PEER_TC (10+0.1), PEER_GAMES (games against each peer,
 # 200), PEER_JOBS (games at once in the peer match, JOBS), PEER_PARAMS (the
@@ -204,7 +204,7 @@ step_defender() {
 # another candidate file and MATCH its match folder, so that several
 # candidates can be tested at once (each on JOBS games at a time).
 step_match() {
-    local fastchess=${FASTCHESS:-$(command -v fastchess || echo /root/.cache/fastchess/fastchess/fastchess)}
+    local fastchess=${FASTCHESS:-fastchess}
     local name=${MATCH:-match}
     local dir=$OUT/$name
     mkdir -p "$dir/base" "$dir/candidate" "$OUT/bin"
@@ -228,7 +228,7 @@ step_match() {
 # packages) at PEER_TC, PEER_GAMES games each from the openings with both
 # colours; the results go to peers/PEER_NAME-PEER_TC.
 step_peers() {
-    local fastchess=${FASTCHESS:-$(command -v fastchess || echo /root/.cache/fastchess/fastchess/fastchess)}
+    local fastchess=${FASTCHESS:-fastchess}
     local tc=${PEER_TC:-10+0.1}
     local dir=$OUT/peers/${PEER_NAME:-shipped}-$tc
     mkdir -p "$dir/weights" "$OUT/bin"
