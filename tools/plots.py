@@ -11,8 +11,9 @@ what is committed, so the figures follow the reports:
 - strength-ladder.png: Tovrik's Elo difference against Stockfish at each
   UCI_Elo level with its 95 % interval, from the two calibration tables of
   reports/strength/README.md;
-- spsa-trajectories.png: the SPSA group factors of stages 1 and 3 and the
-  tuned numbers of stage 2 (as a ratio to their start) over the games, from
+- spsa-group-factors.png and spsa-stage2-numbers.png: the SPSA group
+  factors of stages 1 and 3, and the numbers that stage 2's summary watches
+  (as a ratio to their start), over the games, from
   reports/weights/round-3/spsa/stage*-summary.md.
 """
 import argparse
@@ -149,13 +150,10 @@ def spsa_summary(path):
     return names, games, {n: [float(r[2 + k]) for r in body] for k, n in enumerate(names)}
 
 
-def plot_spsa(plt, out):
+def plot_spsa_panels(plt, path, panels, ylabel):
     base = "weights/round-3/spsa/"
-    fig, axes = plt.subplots(1, 3, figsize=(13, 4.2), sharey=False)
-    panels = (("stage1-summary.md", "stage 1: group factors, 100,000 nodes a move", False),
-              ("stage3-summary.md", "stage 3: group factors, 5 s + 0.05 s", False),
-              ("stage2-summary.md", "stage 2: numbers, as a ratio to their start", True))
-    for ax, (name, title, relative) in zip(axes, panels):
+    fig, axes = plt.subplots(1, len(panels), figsize=(4.6 * len(panels), 4.0), squeeze=False)
+    for ax, (name, title, relative) in zip(axes[0], panels):
         names, games, values = spsa_summary(base + name)
         for k, n in enumerate(names):
             v = values[n]
@@ -168,9 +166,19 @@ def plot_spsa(plt, out):
         ax.set_xlabel("games")
         ax.grid(True, alpha=0.3)
         ax.legend(fontsize=6, ncol=2)
-    axes[0].set_ylabel("factor (1: the fitted weights)")
+    axes[0][0].set_ylabel(ylabel)
     fig.tight_layout()
-    fig.savefig(os.path.join(out, "spsa-trajectories.png"), dpi=72)
+    fig.savefig(path, dpi=72)
+
+
+def plot_spsa(plt, out):
+    plot_spsa_panels(plt, os.path.join(out, "spsa-group-factors.png"),
+                     (("stage1-summary.md", "stage 1: group factors, 100,000 nodes a move", False),
+                      ("stage3-summary.md", "stage 3: group factors, 5 s + 0.05 s", False)),
+                     "factor (1: the fitted weights)")
+    plot_spsa_panels(plt, os.path.join(out, "spsa-stage2-numbers.png"),
+                     (("stage2-summary.md", "stage 2: the watched numbers, 100,000 nodes a move", True),),
+                     "ratio to the starting value")
 
 
 def main():
