@@ -2,8 +2,11 @@
 """Draws the figures of reports/README.md from the committed report files.
 
     /usr/bin/python3 tools/plots.py [--out reports/plots]
+    python3 tools/plots.py --check      # reads the reports, draws nothing
 
-Needs Debian's python3-matplotlib (hence the system interpreter). Reads only
+Needs Debian's python3-matplotlib (hence the system interpreter) to draw;
+--check needs nothing but Python and fails when a report no longer gives
+what a figure reads. Reads only
 what is committed, so the figures follow the reports:
 
 - threads-time-to-depth.png: time to depth (and nodes to depth) against the
@@ -181,10 +184,34 @@ def plot_spsa(plt, out):
                      "ratio to the starting value")
 
 
+SPSA_SUMMARIES = ("stage1-summary.md", "stage2-summary.md", "stage3-summary.md")
+
+
+def check():
+    """What each figure would read, one line each; False when one reads nothing."""
+    ok = True
+    for title, rows in threads_tables(read("threads/time-to-depth.md")):
+        print("threads, %s: %s threads" % (title, ",".join(str(r[0]) for r in rows)))
+        ok = ok and len(rows) >= 2 and rows[0][:2] == (1, 1.0)
+    tables = strength_tables(read("strength/README.md"))
+    for clock, rows in sorted(tables.items()):
+        print("strength, %s: levels %s" % (clock, ",".join(str(r[0]) for r in rows)))
+        ok = ok and len(rows) >= 2 and all(r[2] <= r[1] <= r[3] for r in rows)
+    ok = ok and len(tables) == 2
+    for name in SPSA_SUMMARIES:
+        names, games, values = spsa_summary("weights/round-3/spsa/" + name)
+        print("spsa, %s: %d numbers over %d rows to %d games" % (name, len(names), len(games), games[-1]))
+        ok = ok and len(games) >= 2 and all(len(v) == len(games) for v in values.values())
+    return ok
+
+
 def main():
     p = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     p.add_argument("--out", default=os.path.join(REPORTS, "plots"))
+    p.add_argument("--check", action="store_true", help="read the reports and draw nothing")
     args = p.parse_args()
+    if args.check:
+        sys.exit(0 if check() else "plots.py: a report no longer gives what its figure reads")
     try:
         import matplotlib
         matplotlib.use("Agg")
