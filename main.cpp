@@ -8,7 +8,7 @@
 #include "uci/bench.h"
 #include "uci/commands.h"
 #include "search/engine.h"
-#include "search/helpers.h"
+#include "search/thread_pool.h"
 #include "uci/protocol.h"
 
 int main(int argc, char** argv) {
@@ -19,7 +19,7 @@ int main(int argc, char** argv) {
     static Position position;
     clearPosition(position);
     static Protocol protocol;
-    engine->shared.protocol = &protocol;
+    engine->shared.listener = protocolListener(protocol);
     commandLoop(protocol, position, *engine);
     // The helper threads end before the process does.
     setSearchThreads(engine->shared, 1);

@@ -75,20 +75,18 @@ void checkText(const std::string& text, bool chess960) {
     static MoveList legal;
     legal.count = 0;
     genRootMoves(pos, legal);
-    static MoveList rootMoves;
-    rootMoves.count = 0;
-    GoParams go{};
+    static GoParams go;
+    go = GoParams{};
     go.depth = 3;
     go.nodes = 2000;
-    rootSearch(*engine.worker, pos, go, rootMoves);
+    const SearchReply reply = runSearch(engine, pos, go);
     FUZZ_CHECK(samePosition(pos, start));
     FUZZ_CHECK(samePosition(engine.worker->pos, start));
-    const PlyRecord& root = engine.worker->stack->ply[0];
     if (legal.count == 0) {
-        FUZZ_CHECK(root.pvLength == 0);
+        FUZZ_CHECK(reply.best == MoveNone && reply.length == 0);
     } else {
         bool found = false;
-        for (uint32_t i = 0; i < legal.count; ++i) found |= root.pvLength > 0 && legal.moves[i] == root.pv[0];
+        for (uint32_t i = 0; i < legal.count; ++i) found |= legal.moves[i] == reply.best;
         FUZZ_CHECK(found);
     }
 }

@@ -53,15 +53,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                                                 tables->knightOutpost[side][s] <= WeightLimit);
 
     static Position pos;
-    static MoveList rootMoves;
+    static GoParams go;
     for (const char* fen : Positions) {
         clearPosition(pos);
         FUZZ_CHECK(setFromFen(pos, fen));
-        rootMoves.count = 0;
-        GoParams go{};
+        go = GoParams{};
         go.depth = 2;
         go.nodes = 300;
-        rootSearch(*engine.worker, pos, go, rootMoves);
+        runSearch(engine, pos, go);
     }
     return 0;
 }

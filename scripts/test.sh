@@ -81,10 +81,10 @@ thread_sanitizer_build() {
     echo "=== build build-tsan (Release) -DTOVRIK_TSAN=ON, test-tt and the threaded searches only"
     cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=Release -DTOVRIK_TSAN=ON >/dev/null
     cmake --build build-tsan -j"$jobs" --target test-tt test-protocol
-    echo "=== tests build-tsan (test-tt, test-protocol GoThreads.*)"
+    echo "=== tests build-tsan (test-tt, test-protocol GoThreads*)"
     export TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1
     ./build-tsan/test-tt
-    ./build-tsan/test-protocol --gtest_filter='GoThreads.*'
+    ./build-tsan/test-protocol --gtest_filter='GoThreads*'
     unset TSAN_OPTIONS
 }
 

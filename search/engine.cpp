@@ -1,4 +1,5 @@
-// Construction of the Engine record and of its workers.
+// Construction of the Engine record and of its workers, and the resets of a
+// worker for each search and of the engine for each game.
 #include "search/engine.h"
 
 #include <new>
@@ -7,15 +8,14 @@
 #include "eval/pawns.h"
 #include "eval/tables.h"
 #include "search/stack.h"
+#include "search/thread_pool.h"
 
 SearchWorker* createWorker(SearchShared& shared) {
     // Value-initialisation zeroes every field the steps below do not set.
     SearchWorker* worker = new SearchWorker();
     worker->shared = &shared;
-    for (int i = 0; i < MaxMultiPv; ++i) {
-        worker->multiPvTable.scores[i] = -ScoreInfinite;
-        worker->multiPvTable.slots[i] = i;
-    }
+    clearPlaces(worker->root.current, 0);
+    clearPlaces(worker->root.completed, 0);
     worker->easyMove = MoveNone;
     worker->history = HistoryTables();
     clearPawnCache(worker->pawnCache);
@@ -27,6 +27,38 @@ SearchWorker* createWorker(SearchShared& shared) {
 void destroyWorker(SearchWorker* worker) {
     delete worker->stack;
     delete worker;
+}
+
+void beginWorkerSearch(SearchWorker& worker) {
+    const SearchShared& shared = *worker.shared;
+    const SearchLimits& l = shared.limits;
+    worker.pos = shared.rootPosition;
+    worker.root.list = shared.rootMoves;
+    worker.rootMoveCount = shared.rootMoves.count;
+    clearPlaces(worker.root.current, 0);
+    clearPlaces(worker.root.completed, 0);
+    worker.history = HistoryTables();
+    worker.iteration = 1;
+    worker.zeroWindow = 0;
+    worker.researching = 0;
+    worker.easyMove = MoveNone;
+    worker.pollCountdown = l.firstPoll;
+    worker.lastTick = worker.lastReportTick = l.searchStartTick;
+    worker.nodeCount = 0;
+    worker.publishedNodes.store(0, std::memory_order_relaxed);
+    worker.mateIterations = 0;
+    worker.seldepth = 0;
+    worker.lastBestScore = 0;
+    for (int32_t& changes : worker.bestMoveChanges) changes = -1;
+}
+
+void newGame(Engine& engine, bool clearStacks) {
+    SearchShared& shared = engine.shared;
+    shared.tt.clear();
+    newStrengthGame(shared.strength);
+    if (!clearStacks) return;
+    initSearchStack(*engine.worker->stack);
+    for (int i = 0; i < searchThreads(shared) - 1; ++i) initSearchStack(*helperWorker(shared, i).stack);
 }
 
 Engine* createEngine() {

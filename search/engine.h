@@ -10,6 +10,12 @@ struct Engine {
     SearchWorker* worker = nullptr;  // the one that searches (more may share the record)
 };
 
+// The per-game reset, of the shared record and of every worker: the table
+// emptied and the strength's random stream moved on ("ucinewgame"); with
+// clearStacks also every worker's search stack (killers included), as the
+// bench clears the engine before each position.
+void newGame(Engine& engine, bool clearStacks);
+
 // Builds the engine as start-up needs it: settings at their defaults, a
 // table of the default size, the evaluation tables loaded from
 // "Parameters.txt", one worker.

@@ -29,7 +29,7 @@ int quiescence(SearchWorker& worker, int alpha, int beta, float depth, int ply) 
     int bounded;
     if (mateDistanceCutoff(pos, ply, checks, picker, alpha, beta, bounded)) return bounded;
 
-    const SearchTuning& tune = worker.shared->settings.tuning;
+    const SearchTuning& tune = Tuning;
     int best;
     if (!checks) {
         best = rec.staticEval;

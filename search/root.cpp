@@ -1,31 +1,37 @@
-// The root search: set-up of one "go", iterative deepening over the root
-// move list (full windows for the first multiPv moves, zero-window tests and
-// re-searches for the others), and the principal variation written back into
-// the transposition table after each iteration. The main thread and every
-// helper run the same deepening; the helpers skip some iterations so that
-// they reach into different parts of the tree than the main thread.
+// The root search: the one entry from a "go" to its reply (set-up, the
+// helpers woken, iterative deepening, the wait for "stop" or "ponderhit",
+// the thread whose line is played and a limited level's choice), and the
+// deepening itself over the root move list (full windows for the first
+// lines, zero-window tests and re-searches for the others), with the
+// principal variation written back into the transposition table after each
+// iteration. The main thread and every helper run the same deepening; the
+// helpers skip some iterations so that they reach into different parts of
+// the tree than the main thread.
 #include "board/makemove.h"
 #include "board/movegen.h"
 #include "eval/evaluate.h"
 #include "platform/platform.h"
-#include "search/helpers.h"
-#include "search/report.h"
+#include "search/engine.h"
 #include "search/search.h"
 #include "search/strength.h"
+#include "search/thread_pool.h"
 #include "search/timeman.h"
 
 namespace {
 
-constexpr int MaxIterations = 63;  // bestMoveChanges and the search stack are sized for this
-constexpr int32_t IterationKeyStep = 2 * ScoreInfinite;
+// The best move of the last completed iteration (none before the first).
+Move completedBest(const SearchWorker& worker) {
+    const RootPlaces& done = worker.root.completed;
+    return hasLine(done) ? placeLine(done, 0).moves[0] : MoveNone;
+}
 
 void updateEasyMove(SearchWorker& worker, const MoveList& rootMoves) {
     int d = worker.iteration;
-    Move best = worker.stack->ply[0].pvLength > 0 ? worker.stack->ply[0].pv[0] : MoveNone;
+    Move best = completedBest(worker);
     if (d <= 1) {
         worker.easyMove = MoveNone;
     } else if (d == 2) {
-        bool clear = rootMoves.count >= 2 && rootMoves.scores[0] - rootMoves.scores[1] >= 150;
+        bool clear = rootMoves.count >= 2 && rootMoves.scores[0] - rootMoves.scores[1] >= Tuning.easyMoveMargin;
         worker.easyMove = clear ? best : MoveNone;
     } else if (best != worker.easyMove) {
         worker.easyMove = MoveNone;
@@ -33,19 +39,17 @@ void updateEasyMove(SearchWorker& worker, const MoveList& rootMoves) {
 }
 
 // Searches every root move once at iteration d; false when the search was stopped.
-bool runIteration(SearchWorker& worker, MoveList& rootMoves) {
+bool runIteration(SearchWorker& worker) {
     SearchShared& shared = *worker.shared;
     Position& pos = worker.pos;
     const int d = worker.iteration;
-    MultiPvTable& table = worker.multiPvTable;
+    MoveList& rootMoves = worker.root.list;
+    RootPlaces& places = worker.root.current;
     if (worker.index == 0) shared.limits.extraTime = 0;
-    for (int i = 0; i < MaxMultiPv; ++i) {
-        table.scores[i] = -ScoreInfinite;
-        table.slots[i] = i;
-    }
+    clearPlaces(places, d);
     sortByScore(rootMoves);
     updateEasyMove(worker, rootMoves);
-    printIterationStart(worker);
+    tellIterationStart(worker);
 
     PlyRecord& child = worker.stack->ply[1];
     const float depth = float(d - 1);
@@ -55,13 +59,13 @@ bool runIteration(SearchWorker& worker, MoveList& rootMoves) {
         UndoRecord undo;
         makeMove(pos, m, undo);
         child.staticEval = evaluate(pos, *shared.tables, worker.pawnCache, -ScoreInfinite, ScoreInfinite);
-        printCurrMove(worker, m, int(j) + 1);
+        tellCurrentMove(worker, m, int(j) + 1);
         worker.zeroWindow = 0;
         worker.researching = 0;
         int v;
-        if (d <= 1 || int64_t(j) < shared.limits.rootLines) {
+        if (d <= 1 || int64_t(j) < shared.limits.fullWindowLines) {
             v = -search(worker, -ScoreInfinite, ScoreInfinite, depth, 1, true);
-            rootMoves.scores[j] = d * IterationKeyStep + v;
+            rootMoves.scores[j] = rootOrderKey(d, v);
             threshold = -ScoreInfinite;
         } else {
             worker.zeroWindow = 1;
@@ -69,66 +73,101 @@ bool runIteration(SearchWorker& worker, MoveList& rootMoves) {
             if (threshold < v && v < ScoreInfinite) {
                 worker.researching = 1;
                 v = -search(worker, -ScoreInfinite, -threshold, depth, 1, true);
-                rootMoves.scores[j] = d * IterationKeyStep + v;
+                rootMoves.scores[j] = rootOrderKey(d, v);
             } else {
                 v = -ScoreInfinite;
             }
         }
         unmakeMove(pos, m, undo);
         // A limited strength keeps more lines than it shows: a change below them prints nothing.
-        const int shownFloor = table.scores[shared.settings.multiPv - 1];
-        if (recordRootResult(worker, v, m) && v > shownFloor) printMultiPv(worker);
+        const int shownFloor = places.scores[shared.settings.multiPv - 1];
+        if (recordRootResult(worker, v, m) && v > shownFloor) tellLines(worker);
         if (v > threshold) threshold = v;
-        if (d > 3) pollInput(worker);
+        if (d > 3) pollListenerInput(worker);
         if (stopRequested(shared)) return false;
     }
     return true;
 }
 
-// Helper k skips iteration d when ((d + phase) / size) is odd, size and
-// phase from the tables below: the first two helpers take turns at every
-// other iteration, the next four skip pairs in four phases, the next six
-// triples in six, and so on, so that no two of the first twenty helpers
-// search the same iterations. The first iteration is never skipped, so that
-// every helper has a score for each root move.
-constexpr int SkipPatterns = 20;
-constexpr int SkipSize[SkipPatterns] = {1, 1, 2, 2, 2, 2, 3, 3, 3, 3, 3, 3, 4, 4, 4, 4, 4, 4, 4, 4};
-constexpr int SkipPhase[SkipPatterns] = {0, 1, 0, 1, 2, 3, 0, 1, 2, 3, 4, 5, 0, 1, 2, 3, 4, 5, 6, 7};
-
+// Which iterations a helper skips: see SkipSize and SkipPhase.
 bool skipsIteration(const SearchWorker& worker, int d) {
     if (worker.index == 0 || d <= 1) return false;
     const int k = (worker.index - 1) % SkipPatterns;
     return ((d + SkipPhase[k]) / SkipSize[k]) % 2 != 0;
 }
 
+// The reply read from a line: its first move, and the second as the ponder
+// move, as far as the line holds moves.
+SearchReply replyFromLine(int depth, int score, const Move* moves, int length) {
+    SearchReply reply{};
+    reply.depth = depth;
+    reply.score = score;
+    while (reply.length < length && reply.length < MaxPly && moves[reply.length] > MoveNone) {
+        reply.line[reply.length] = moves[reply.length];
+        ++reply.length;
+    }
+    reply.best = reply.length > 0 ? reply.line[0] : MoveNone;
+    reply.ponder = reply.length > 1 ? reply.line[1] : MoveNone;
+    return reply;
+}
+
+// The main thread's own reply: the best line it has found, in the iteration
+// under way if it has one there, else the last completed one's; a limit or
+// a stop can end the first iteration before any root move has a score, and
+// the reply is then the first root move, without a ponder move.
+SearchReply mainReply(const SearchWorker& main) {
+    const RootMoves& root = main.root;
+    const RootPlaces& places = hasLine(root.current) ? root.current : root.completed;
+    if (hasLine(places)) {
+        const RootLine& line = placeLine(places, 0);
+        return replyFromLine(places.iteration, places.scores[0], line.moves, line.length);
+    }
+    if (root.list.count == 0) return SearchReply{};
+    return replyFromLine(0, -ScoreInfinite, root.list.moves, 1);
+}
+
+// The thread whose line is played, with one line asked for: a helper that
+// completed the last iteration, when the main thread did not, gives the
+// result asked for; otherwise a helper's deeper iteration replaces the main
+// thread's only with a better score. Only this search's results count:
+// every worker's completed lines were cleared at its start, and none deeper
+// than the last iteration was kept.
+const SearchWorker* replyWorker(const SearchWorker& main) {
+    const SearchShared& shared = *main.shared;
+    const SearchWorker* best = &main;
+    if (shared.limits.fullWindowLines != 1) return best;
+    const int end = shared.limits.helperMayEnd ? shared.limits.lastIteration : 0;
+    const bool mainShort = end > 0 && main.root.completed.iteration < end;
+    for (int i = 0; i < searchThreads(shared) - 1; ++i) {
+        const SearchWorker& helper = helperWorker(shared, i);
+        const RootPlaces& done = helper.root.completed;
+        if (!hasLine(done) || done.iteration <= best->root.completed.iteration) continue;
+        const bool asked = mainShort && done.iteration >= end;
+        if (asked || done.scores[0] > best->root.completed.scores[0]) best = &helper;
+    }
+    return best;
+}
+
 }  // namespace
 
-void deepen(SearchWorker& worker, MoveList& rootMoves, int last) {
-    worker.completedDepth = 0;
-    worker.completedScore = -ScoreInfinite;
-    worker.completedLength = 0;
+void deepen(SearchWorker& worker, int last) {
+    const SearchLimits& l = worker.shared->limits;
     for (int d = 1; d <= last; ++d) {
         if (skipsIteration(worker, d)) continue;
         worker.iteration = d;
         if (worker.index == 0) worker.shared->mainIteration.store(d, std::memory_order_relaxed);
-        if (!runIteration(worker, rootMoves)) break;
+        if (!runIteration(worker)) break;
         storeRootPv(worker);
-        const PlyRecord& root = worker.stack->ply[0];
-        worker.completedDepth = d;
-        worker.completedScore = worker.multiPvTable.scores[0];
-        uint32_t n = 0;
-        while (n < root.pvLength && n < uint32_t(MaxPly) && root.pv[n] > MoveNone) {
-            worker.completedLine[n] = root.pv[n];
-            ++n;
-        }
-        worker.completedLength = n;
+        // A helper searching past the last iteration only fills the table:
+        // its result stays that of an iteration the search was asked for.
+        if (d <= l.lastIteration) worker.root.completed = worker.root.current;
         // The main thread decides when the search ends, except that a
         // helper's completed last iteration is the result the search was
         // asked for: the main thread, still in an earlier one, need not
-        // finish its own.
+        // finish its own. (A helper that skipped the last iteration has no
+        // such result, and searches on until the search ends.)
         if (worker.index != 0) {
-            const int end = worker.shared->limits.helperDepthEnd;
-            if (end > 0 && d >= end) requestStop(*worker.shared);
+            if (l.helperMayEnd && d == l.lastIteration) requestStop(*worker.shared);
             continue;
         }
         const bool capped = strengthIterationDone(worker);
@@ -138,9 +177,10 @@ void deepen(SearchWorker& worker, MoveList& rootMoves, int last) {
 
 void storeRootPv(SearchWorker& worker) {
     Position copy = worker.pos;
-    const PlyRecord& root = worker.stack->ply[0];
-    for (uint32_t i = 0; i < root.pvLength && i < uint32_t(MaxPly); ++i) {
-        Move m = root.pv[i];
+    if (!hasLine(worker.root.current)) return;
+    const RootLine& line = placeLine(worker.root.current, 0);
+    for (int32_t i = 0; i < line.length && i < MaxPly; ++i) {
+        Move m = line.moves[i];
         if (m <= MoveNone) return;
         MoveList legal;
         legal.count = 0;
@@ -148,64 +188,80 @@ void storeRootPv(SearchWorker& worker) {
         bool found = false;
         for (uint32_t k = 0; k < legal.count && !found; ++k) found = legal.moves[k] == m;
         if (!found) return;
-        worker.shared->tt.store(copy.key, m, -ScoreInfinite, 64.0f, BoundNone, worker.index);
-        if (i + 1 == root.pvLength) return;
+        worker.shared->tt.store(copy.key, m, -ScoreInfinite, Tuning.rootPvStoreDepth, BoundNone, worker.index);
+        if (i + 1 == line.length) return;
         UndoRecord undo;
         makeMove(copy, m, undo);
     }
 }
 
-void rootSearch(SearchWorker& worker, const Position& rootPosition, const GoParams& go, MoveList& rootMoves) {
-    SearchShared& shared = *worker.shared;
+SearchReply runSearch(Engine& engine, const Position& pos, const GoParams& go) {
+    return runSearchOn(*engine.worker, pos, go);
+}
+
+SearchReply runSearchOn(SearchWorker& main, const Position& rootPosition, const GoParams& go) {
+    SearchShared& shared = *main.shared;
     // Helpers still searching a previous root stop first: what follows
     // changes the record they read.
     finishHelpers(shared);
-    uint32_t now = searchTicks(shared);
-    worker.pos = rootPosition;
-    usePieceSquareTable(worker.pos, &shared.tables->pst);
-    const Position& pos = worker.pos;
-    shared.limits.searchStartTick = worker.lastTick = worker.lastReportTick = now;
-    worker.history = HistoryTables();
-    shared.tt.newSearch();
+    const uint32_t now = searchTicks(shared);
+    shared.rootPosition = rootPosition;
+    Position& pos = shared.rootPosition;
+    usePieceSquareTable(pos, &shared.tables->pst);
     SearchLimits& l = shared.limits;
-    worker.iteration = 1;
+    l.searchStartTick = now;
     l.extraTime = 0;
-    worker.zeroWindow = 0;
-    worker.researching = 0;
-    worker.easyMove = MoveNone;
-    setSearchLimits(worker, go.depth, go.nodes, go.mate, go.movetime, go.ponder, go.infinite);
-    allocateTime(worker, pos, go.wtime, go.btime, go.winc, go.binc, go.movestogo, go.ponder);
-    // The reply reads ply record 0: never let it carry a line of an earlier search.
-    worker.stack->ply[0].pvLength = 0;
-    worker.stack->ply[0].pv[0] = MoveNull;
+    shared.tt.newSearch();
+    setSearchLimits(shared, go.depth, go.nodes, go.mate, go.movetime, go.ponder, go.infinite);
+    allocateTime(shared, pos, go.wtime, go.btime, go.winc, go.binc, go.movestogo, go.ponder);
 
     // Before the first "position" the board is empty: with a king missing
     // there is nothing to search (and the generators need both kings).
+    MoveList& rootMoves = shared.rootMoves;
+    rootMoves = go.searchMoves;
     bool playable = popCount(piecesOf(pos, White, King)) == 1 && popCount(piecesOf(pos, Black, King)) == 1;
     if (!playable) rootMoves.count = 0;
     else if (rootMoves.count == 0) genRootMoves(pos, rootMoves);
     for (uint32_t j = 0; j < rootMoves.count; ++j) rootMoves.scores[j] = 0;
-    worker.rootMoveCount = rootMoves.count;
-    if (l.depthLimit == 0) l.depthLimit = 64;
+    if (l.depthLimit == 0) l.depthLimit = MaxPly;
     int last = l.depthLimit;
     if (last > MaxIterations) last = MaxIterations;
     if (last < 1) last = 1;
-    l.rootLines = shared.settings.multiPv;
+    l.fullWindowLines = shared.settings.multiPv;
+    beginStrengthSearch(shared, last);
+    l.lastIteration = last;
     // Not when the search waits for "stop" or "ponderhit" after its last
     // iteration, nor with several lines (the main thread's table holds them).
-    l.helperDepthEnd = go.infinite || go.ponder || l.rootLines != 1 ? 0 : last;
-    beginStrengthSearch(shared, last);
-    if (rootMoves.count == 0) return;
+    l.helperMayEnd = !go.infinite && !go.ponder && l.fullWindowLines == 1;
+    // Every worker starts from nothing: a helper that sits this search out
+    // keeps no line of an earlier one.
+    beginWorkerSearch(main);
+    for (int i = 0; i < searchThreads(shared) - 1; ++i) clearPlaces(helperWorker(shared, i).root.completed, 0);
 
-    // Helpers deepen past the depth limit: stopping at it would leave them
-    // idle while the main thread finishes its last iteration.
-    startHelpers(shared, pos, rootMoves, MaxIterations);
-    deepen(worker, rootMoves, last);
-    // A limit or a stop can end the first iteration before any root move has
-    // a score: the reply is then the first root move, without a ponder move.
-    PlyRecord& root = worker.stack->ply[0];
-    if (root.pvLength == 0) {
-        root.pv[0] = rootMoves.moves[0];
-        root.pvLength = 1;
+    if (rootMoves.count > 0) {
+        // Helpers deepen past the depth limit: stopping at it would leave
+        // them idle while the main thread finishes its last iteration.
+        startHelpers(shared, MaxIterations);
+        deepen(main, last);
     }
+    // An infinite or ponder search that ran out of iterations without being
+    // stopped answers only after "stop", "ponderhit" or the end of input.
+    const SearchListener& listener = shared.listener;
+    if ((go.infinite || go.ponder) && !stopRequested(shared) && l.nodeLimit == 0 && listener.waitForStop)
+        listener.waitForStop(shared);
+    // No helper searches on while the reply is chosen and the commands
+    // after it (a new position, a new table) run.
+    finishHelpers(shared);
+
+    SearchReply reply = mainReply(main);
+    const SearchWorker* chosen = replyWorker(main);
+    if (chosen != &main) {
+        const RootPlaces& done = chosen->root.completed;
+        const RootLine& line = placeLine(done, 0);
+        reply = replyFromLine(done.iteration, done.scores[0], line.moves, line.length);
+        // The last line shown then starts with the move played, as GUIs expect.
+        tellPlayedLine(main, reply.depth, reply.score, reply.line, reply.length);
+    }
+    playAtStrength(main, reply);
+    return reply;
 }

@@ -11,9 +11,6 @@
 
 namespace {
 
-// Exchange values of captured pieces for the recapture rule (index: PieceType).
-constexpr int RecaptureValue[8] = {0, 100, 330, 330, 500, 975, 0, 0};
-
 inline bool hasPieces(const Position& pos, int side) {
     return (pos.bySide[side] &
             (pos.pieces[Knight] | pos.pieces[Bishop] | pos.pieces[Rook] | pos.pieces[Queen])) != 0;
@@ -24,7 +21,7 @@ inline bool hasPieces(const Position& pos, int side) {
 float extendDepth(const SearchWorker& worker, float depth, int ply, Move m, bool pvNode, bool inCheck,
                   const MovePicker& picker) {
     const Position& pos = worker.pos;
-    const SearchTuning& tune = worker.shared->settings.tuning;
+    const SearchTuning& tune = Tuning;
     float next = depth - 1.0f;
     int pv = pvNode ? 1 : 0;
     if (inCheck && picker.evasionCount == 1) return next + tune.singleReplyExtension[pv];
@@ -49,7 +46,7 @@ float extendDepth(const SearchWorker& worker, float depth, int ply, Move m, bool
 int search(SearchWorker& worker, int alpha, int beta, float depth, int ply, bool nullAllowed) {
     SearchShared& shared = *worker.shared;
     Position& pos = worker.pos;
-    const SearchTuning& tune = shared.settings.tuning;
+    const SearchTuning& tune = Tuning;
     PlyRecord* stack = worker.stack->ply;
     PlyRecord& rec = stack[ply];
     const bool pvNode = beta - alpha > 1;
@@ -117,7 +114,7 @@ int search(SearchWorker& worker, int alpha, int beta, float depth, int ply, bool
             int v = quiescence(worker, beta - 1, beta, 0.0f, ply);
             if (v < beta) return v;
         }
-    } else if (rec.hashMove == MoveNone && depth >= tune.iidMinDepth && e >= beta + 100) {
+    } else if (rec.hashMove == MoveNone && depth >= tune.iidMinDepth && e >= beta + tune.iidMargin) {
         // Step 6. Internal iterative deepening for a PV node without a hash move.
         float reduced = depth * 0.5f;
         if (depth - tune.iidReduction < reduced) reduced = depth - tune.iidReduction;
@@ -162,7 +159,7 @@ int search(SearchWorker& worker, int alpha, int beta, float depth, int ply, bool
         // Futility pruning.
         if (quietCandidate && !passedPush && depth <= tune.futilityMaxDepth) {
             if (!futilityKnown) {
-                futility = e + (depth < tune.futilitySmallDepth ? 100 : 300);
+                futility = e + (depth < tune.futilitySmallDepth ? tune.futilityMarginSmall : tune.futilityMargin);
                 futilityKnown = true;
             }
             if (futility <= alpha) {
@@ -172,12 +169,12 @@ int search(SearchWorker& worker, int alpha, int beta, float depth, int ply, bool
         }
         // History pruning.
         if (quietCandidate && !passedPush && !isCastling(m) && depth <= tune.historyPruneMaxDepth &&
-            handedOut >= int(depth) + 3 &&
+            handedOut >= int(depth) + tune.historyPruneMoveSlack &&
             historyPrunable(worker.history, side, m, depth, tune.historyPruneMaxDepth))
             continue;
         // Late-move reduction, searched again at full depth when it beats alpha.
         bool reduced = false;
-        if (quietCandidate && !passedPush && !isCastling(m) && depth >= tune.lmrMinDepth && handedOut >= 3 &&
+        if (quietCandidate && !passedPush && !isCastling(m) && depth >= tune.lmrMinDepth && handedOut >= tune.lmrMinMoves &&
             historyReducible(worker.history, side, m)) {
             reduced = true;
             newDepth -= tune.lmrReduction;

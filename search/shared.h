@@ -1,15 +1,21 @@
 // What every worker of a search reads and the search as a whole owns: the
 // transposition table, the weights, the settings the options set, the
-// limits of the running "go", the stop request, the protocol that listens
-// (none for a tool's silent search) and the helper threads. While helpers
-// search, only the stop request and the table change; the main thread
-// writes the rest before it wakes them.
+// limits and the root of the running "go", the stop request, the listener
+// (empty for a tool's silent search) and the thread pool. The main thread
+// writes the limits and the root before it wakes the helpers. While they
+// search, the stop request, the table and the node counts change, and the
+// main thread alone also writes limits.extraTime (the time plan after each
+// iteration), limits.mode (at "ponderhit") and the strength state: a helper
+// reads none of those three.
 #pragma once
 #include <atomic>
 #include <cstdint>
 
 #include "eval/tables.h"
+#include "board/move.h"
+#include "board/position.h"
 #include "platform/platform.h"
+#include "search/listener.h"
 #include "search/strength.h"
 #include "search/tt.h"
 
@@ -27,41 +33,18 @@ struct SearchLimits {
     int32_t nodeLimit;
     int32_t moveTime;
     int32_t pollInterval;
+    int32_t firstPoll;  // nodes before the first check: fewer when the move has little time
     int32_t mode;  // SearchMode
     uint32_t searchStartTick;
     // Root moves searched with full windows and kept in the result table:
     // MultiPV, or more for the choice of a limited strength.
-    int32_t rootLines;
-    // A helper that completes this iteration ends the search (0: none may):
-    // the last iteration of a search that ends by itself, with one line.
-    int32_t helperDepthEnd;
-};
-
-// Search tuning constants; none is a UCI option.
-struct SearchTuning {
-    int32_t qsDeltaPawn = 220;
-    int32_t qsDeltaMinor = 450;
-    int32_t qsDeltaRook = 650;
-    int32_t qsDeltaQueen = 1050;
-    int32_t razorMargin = 300;
-    float lmrReduction = 1.0f;
-    float lmrMinDepth = 2.5f;
-    float iidMinDepth = 3.0f;
-    float ttMinDepth = 1.0f;
-    float razorMaxDepth = 3.0f;
-    float historyPruneMaxDepth = 4.5f;
-    float iidReduction = 2.0f;
-    float futilityMaxDepth = 3.0f;
-    float nullMinDepth = 2.0f;
-    float futilitySmallDepth = 2.0f;
-    float nullReduction = 3.0f;
-    float qsCheckDepth = 0.0f;
-    float nullVerifyDepth = 4.0f;
-    float recaptureExtension[2] = {0.0f, 1.0f};
-    float checkExtension[2] = {0.5f, 1.0f};
-    float singleReplyExtension[2] = {1.0f, 1.0f};
-    float passedPawnExtension[2] = {0.0f, 1.0f};
-    float qsCheckExtension = 1.0f;
+    int32_t fullWindowLines;
+    // The search's last iteration (the depth asked for, or a level's cap):
+    // no result of a deeper one is played or shown, though helpers search on.
+    int32_t lastIteration;
+    // A helper that completes lastIteration ends the search: set for a
+    // search that ends by itself, with one line.
+    uint8_t helperMayEnd;
 };
 
 // What the options set. The initial values are the options' defaults: the
@@ -72,17 +55,14 @@ struct SearchSettings {
     int32_t multiPv = 1;  // 1 to MaxMultiPv, as the option table keeps it
     int32_t rateOfPlay = RateNormal;
     int32_t moveOverhead = 100;  // milliseconds a reply costs beyond the search, 0 to 5000
-    int32_t threads = 1;  // searching threads: the main one and threads - 1 helpers
     uint8_t chess960 = 0;  // UCI_Chess960: how "position" reads castling fields and moves
     uint8_t limitStrength = 0;  // play at the level of uciElo
     int32_t uciElo = 1500;      // MinStrengthElo to MaxStrengthElo
-    SearchTuning tuning;
 };
 
 constexpr SearchSettings DefaultSettings{};
 
-struct Protocol;     // the listener of search/report.h, defined by the protocol layer
-struct HelperPool;   // the helper threads of search/helpers.h
+struct ThreadPool;  // the helper threads of search/thread_pool.h
 
 struct SearchShared {
     TranspositionTable tt;
@@ -96,9 +76,12 @@ struct SearchShared {
     // has published at its polls, and the main thread's iteration.
     std::atomic<uint64_t> publishedNodes{0};
     std::atomic<int32_t> mainIteration{0};
-    Protocol* protocol = nullptr;
+    SearchListener listener;
     // None until a second thread is asked for.
-    HelperPool* helpers = nullptr;
+    ThreadPool* pool = nullptr;
+    // The root of the running search, as every worker copies it at its start.
+    Position rootPosition;
+    MoveList rootMoves;
     uint32_t (*tickSource)() = nullptr;  // the search's clock; null: the platform's (tests drive their own)
     StrengthState strength;  // the main thread's alone
 };

@@ -1,12 +1,11 @@
 // Per-ply search records: the static evaluation, the
 // move under search, the principal variation below the ply, the hash move,
-// the killers and the ply's own move picker. 64 of them, allocated once.
+// the killers and the ply's own move picker. MaxPly of them, allocated once.
 #pragma once
 #include <cstdint>
 
+#include "search/constants.h"
 #include "search/movepick.h"
-
-constexpr int MaxPly = 64;
 
 struct PlyRecord {
     int32_t staticEval;

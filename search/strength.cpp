@@ -8,9 +8,9 @@
 #include <ctime>
 
 #include "platform/platform.h"
-#include "search/helpers.h"
-#include "search/report.h"
+#include "search/search.h"
 #include "search/shared.h"
+#include "search/thread_pool.h"
 #include "search/worker.h"
 #include "search/score.h"
 
@@ -40,9 +40,9 @@ constexpr LevelRow LevelTable[] = {
     {1400, {3, 5000, 4, 80, 220}, 3, 5000},
     {1800, {6, 50000, 4, 32, 110}, 7, 100000},
     {2000, {9, 400000, 3, 12, 70}, 10, 1600000},
-    {2200, {64, 3000000, 1, 0, 0}, 64, 3000000},
-    {2400, {64, 8000000, 1, 0, 0}, 64, 8000000},
-    {2600, {64, NoCap, 1, 0, 0}, 64, NoCap},
+    {2200, {MaxPly, 3000000, 1, 0, 0}, MaxPly, 3000000},
+    {2400, {MaxPly, 8000000, 1, 0, 0}, MaxPly, 8000000},
+    {2600, {MaxPly, NoCap, 1, 0, 0}, MaxPly, NoCap},
 };
 constexpr int LevelRows = int(sizeof LevelTable / sizeof LevelTable[0]);
 static_assert(LevelTable[0].elo == MinStrengthElo && LevelTable[LevelRows - 1].elo == MaxStrengthElo,
@@ -115,53 +115,50 @@ void newStrengthGame(StrengthState& state) { state.random ^= nextRandom(state.ra
 void beginStrengthSearch(SearchShared& shared, int& lastIteration) {
     StrengthState& s = shared.strength;
     s.active = shared.settings.limitStrength;
-    s.count = 0;
     if (!s.active) return;
     s.level = strengthLevel(shared.settings.uciElo, isLongMove(shared.limits));
     const StrengthLevel& level = s.level;
-    if (shared.limits.rootLines < level.candidates) shared.limits.rootLines = level.candidates;
+    if (shared.limits.fullWindowLines < level.candidates) shared.limits.fullWindowLines = level.candidates;
     if (lastIteration > level.depthCap) lastIteration = level.depthCap;
 }
 
 bool strengthIterationDone(SearchWorker& main) {
-    StrengthState& s = main.shared->strength;
+    const StrengthState& s = main.shared->strength;
     if (!s.active) return false;
-    const MultiPvTable& t = main.multiPvTable;
-    const StrengthLevel& level = s.level;
-    int n = 0;
-    for (int r = 0; r < level.candidates && r < MaxMultiPv && t.scores[r] != -ScoreInfinite; ++r, ++n) {
-        int slot = t.slots[r];
-        s.scores[n] = t.scores[r];
-        s.moves[n] = t.lines[slot][0];
-        s.replies[n] = t.lengths[slot] >= 2 ? t.lines[slot][1] : MoveNone;
-    }
-    s.count = n;
-    return searchedNodes(main) >= uint64_t(level.nodeCap);
+    return searchedNodes(main) >= uint64_t(s.level.nodeCap);
 }
 
-void playAtStrength(SearchWorker& main) {
+void playAtStrength(SearchWorker& main, SearchReply& reply) {
     StrengthState& s = main.shared->strength;
     if (!s.active) return;
     s.active = 0;
-    if (s.count < 2) return;  // a stop in the first iterations: the reply stays the search's own
     const StrengthLevel& level = s.level;
-    int best = s.scores[0];
+    const RootPlaces& done = main.root.completed;
+    int count = 0;
+    while (count < level.candidates && count < MaxMultiPv && done.scores[count] != -ScoreInfinite) ++count;
+    if (count < 2) return;  // a stop in the first iterations: the reply stays the search's own
+    int best = done.scores[0];
     int chosen = 0;
     int64_t chosenValue = 0;
-    for (int i = 0; i < s.count; ++i) {
+    for (int i = 0; i < count; ++i) {
         int64_t error = randomErrorMilli(s.random) * level.errorCp / 1000;
-        if (i > 0 && isMatedScore(s.scores[i]) && !isMatedScore(best)) continue;
-        if (i > 0 && int64_t(best) - s.scores[i] > level.maxDropCp) continue;
-        int64_t value = s.scores[i] + error;
+        if (i > 0 && isMatedScore(done.scores[i]) && !isMatedScore(best)) continue;
+        if (i > 0 && int64_t(best) - done.scores[i] > level.maxDropCp) continue;
+        int64_t value = done.scores[i] + error;
         if (i == 0 || value > chosenValue) {
             chosen = i;
             chosenValue = value;
         }
     }
     if (chosen == 0) return;
-    PlyRecord& root = main.stack->ply[0];
-    root.pv[0] = s.moves[chosen];
-    root.pv[1] = s.replies[chosen];
-    root.pvLength = s.replies[chosen] > MoveNone ? 2 : 1;
-    printPlayedLine(main, main.completedDepth, s.scores[chosen], root.pv, int(root.pvLength));
+    // The candidate's move and the reply it expects, as far as its line goes.
+    const RootLine& line = placeLine(done, chosen);
+    reply.best = reply.line[0] = line.moves[0];
+    reply.ponder = line.length >= 2 ? line.moves[1] : MoveNone;
+    reply.line[1] = reply.ponder;
+    reply.length = reply.ponder > MoveNone ? 2 : 1;
+    if (reply.length < 2) reply.ponder = MoveNone;
+    reply.depth = done.iteration;
+    reply.score = done.scores[chosen];
+    tellPlayedLine(main, reply.depth, reply.score, reply.line, reply.length);
 }

@@ -8,6 +8,7 @@
 
 struct SearchShared;
 struct SearchWorker;
+struct SearchReply;
 
 constexpr int MinStrengthElo = 1000;
 constexpr int MaxStrengthElo = 2600;
@@ -22,15 +23,12 @@ struct StrengthLevel {
     int32_t maxDropCp;   // a line this far below the best is never played
 };
 
-// The limited search of one "go" and the game's random stream.
+// The limited search of one "go" and the game's random stream. The
+// candidates are the main worker's lines of its last completed iteration.
 struct StrengthState {
     uint64_t random;     // generator state; a new game moves it on
     uint8_t active;      // this search plays at a limited level
     StrengthLevel level; // of this search
-    int32_t count;       // candidates of the last completed iteration
-    int32_t scores[MaxStrengthCandidates];
-    Move moves[MaxStrengthCandidates];
-    Move replies[MaxStrengthCandidates];  // each line's second move, MoveNone without one
 };
 
 // The level at elo, for a move with little time planned or (longMove) at
@@ -46,9 +44,9 @@ void newStrengthGame(StrengthState& state);
 // starts: widens the root lines to the level's candidates and lowers the
 // last iteration to its cap.
 void beginStrengthSearch(SearchShared& shared, int& lastIteration);
-// The main thread after each completed iteration: keeps its candidates;
-// true once the level's node cap is spent.
+// The main thread after each completed iteration: true once the level's
+// node cap is spent.
 bool strengthIterationDone(SearchWorker& main);
-// After the helpers have stopped: puts the chosen line into the main
-// worker's root principal variation, which the reply reads.
-void playAtStrength(SearchWorker& main);
+// After the helpers have stopped: replaces the reply with the chosen
+// candidate (its move and the move that follows it) and shows that line.
+void playAtStrength(SearchWorker& main, SearchReply& reply);

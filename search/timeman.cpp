@@ -6,8 +6,7 @@
 #include <cstdint>
 
 #include "platform/platform.h"
-#include "search/helpers.h"
-#include "search/report.h"
+#include "search/thread_pool.h"
 
 namespace {
 
@@ -48,9 +47,9 @@ double lessOverhead(double value, double overhead) {
 
 }  // namespace
 
-void setSearchLimits(SearchWorker& worker, int depth, int nodes, int mate, int movetime, bool ponder,
+void setSearchLimits(SearchShared& shared, int depth, int nodes, int mate, int movetime, bool ponder,
                      bool infinite) {
-    SearchLimits& l = worker.shared->limits;
+    SearchLimits& l = shared.limits;
     l.moveTime = movetime;
     l.nodeLimit = nodes;
     // 2 * mate - 1 in 64 bits: a huge mate value must not overflow.
@@ -58,22 +57,12 @@ void setSearchLimits(SearchWorker& worker, int depth, int nodes, int mate, int m
     l.depthLimit = clampInt32(depth > mateDepth ? int64_t(depth) : mateDepth);
     l.pollInterval = nodes != 0 ? (nodes < 1000 ? nodes : 1000) : 10000;
     if (l.pollInterval < 1) l.pollInterval = 1;  // a negative node count: check at every node
-    worker.pollCountdown = l.pollInterval;
+    l.firstPoll = l.pollInterval;
     bool untimed = l.depthLimit != 0 || nodes != 0 || movetime != 0 || ponder || infinite;
     l.mode = untimed ? ModeUntimed : ModeTimed;
-    worker.shared->stop.store(false, std::memory_order_relaxed);
-    worker.shared->publishedNodes.store(0, std::memory_order_relaxed);
-    worker.shared->mainIteration.store(0, std::memory_order_relaxed);
-    resetSearchCounters(worker);
-}
-
-void resetSearchCounters(SearchWorker& worker) {
-    worker.nodeCount = 0;
-    worker.publishedNodes.store(0, std::memory_order_relaxed);
-    worker.mateIterations = 0;
-    worker.seldepth = 0;
-    worker.lastBestScore = 0;
-    for (int i = 0; i < 64; ++i) worker.bestMoveChanges[i] = -1;
+    shared.stop.store(false, std::memory_order_relaxed);
+    shared.publishedNodes.store(0, std::memory_order_relaxed);
+    shared.mainIteration.store(0, std::memory_order_relaxed);
 }
 
 TimePlan planMoveTime(int rate, int clock, int increment, int movestogo, bool ponder, int overhead) {
@@ -110,27 +99,27 @@ TimePlan planMoveTime(int rate, int clock, int increment, int movestogo, bool po
     return {toInt32(target), toInt32(maximum), toInt32(cap)};
 }
 
-void allocateTime(SearchWorker& worker, const Position& pos, int wtime, int btime, int winc, int binc,
+void allocateTime(SearchShared& shared, const Position& pos, int wtime, int btime, int winc, int binc,
                   int movestogo, bool ponder) {
-    const SearchSettings& settings = worker.shared->settings;
+    const SearchSettings& settings = shared.settings;
+    SearchLimits& l = shared.limits;
     bool white = pos.sideToMove == White;
     TimePlan plan = planMoveTime(settings.rateOfPlay, white ? wtime : btime, white ? winc : binc, movestogo,
                                  ponder, settings.moveOverhead);
     // Whole milliseconds: below a whole bound exactly when the real value is.
     int32_t maximum = plan.maximum;
-    if (maximum < 800) worker.pollCountdown /= 2;
-    if (maximum < 400) worker.pollCountdown /= 2;
+    if (maximum < 800) l.firstPoll /= 2;
+    if (maximum < 400) l.firstPoll /= 2;
     // With so little time the clock must be looked at every 1000 nodes, not
     // only at the first check: 10000 nodes can take longer than the whole
     // move may. Under 10 ms (a clock nearly run down) every 300 nodes, first
     // check included, so that each move costs well under a millisecond and a
     // sudden-death game lasts. Searches that no clock ends keep their interval.
-    SearchLimits& l = worker.shared->limits;
     bool clockRules = l.mode == ModeTimed || ponder;
     if (((clockRules && maximum < 400) || (l.moveTime > 0 && l.moveTime < 400)) && l.pollInterval > 1000)
         l.pollInterval = 1000;
     if (clockRules && maximum < 10) {
-        if (worker.pollCountdown > 300) worker.pollCountdown = 300;
+        if (l.firstPoll > 300) l.firstPoll = 300;
         if (l.pollInterval > 300) l.pollInterval = 300;
     }
     l.targetTime = plan.target;
@@ -158,11 +147,11 @@ void checkLimits(SearchWorker& worker) {
     const SearchLimits& l = shared.limits;
     worker.lastTick = searchTicks(shared);
     int32_t elapsed = elapsedMs(worker);
-    periodicReport(worker);
+    tellProgress(worker);
     // The hard limits end any iteration, the first included: a first
     // iteration can grow to hundreds of thousands of nodes (quiescence with
     // checks), and a reply after the deadline loses the game. The root then
-    // answers with what it has (see rootSearch).
+    // answers with what it has (see runSearchOn).
     if (l.mode == ModeTimed) {
         if (elapsed >= l.maximumTime) requestStop(shared);
         if (worker.iteration > 3 && int64_t(elapsed) >= int64_t(l.targetTime) + l.extraTime &&
@@ -181,7 +170,7 @@ void checkLimits(SearchWorker& worker) {
 bool endOfIterationStop(SearchWorker& worker) {
     SearchLimits& l = worker.shared->limits;
     const int iteration = worker.iteration;
-    int best = worker.multiPvTable.scores[0];
+    int best = worker.root.current.scores[0];
     if (best >= ScoreMateBound || best <= -ScoreMateBound) worker.mateIterations += iteration;
     int previous = worker.lastBestScore;
     worker.lastBestScore = best;

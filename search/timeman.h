@@ -3,7 +3,6 @@
 #pragma once
 #include "board/position.h"
 #include "search/worker.h"
-#include "search/report.h"
 
 // The times of one move in milliseconds, and the cap (a share of the clock)
 // that bounds both.
@@ -15,12 +14,14 @@ struct TimePlan {
 // movestogo (0 for none), the rate of play (RateOfPlay) and the overhead of
 // a reply in milliseconds.
 TimePlan planMoveTime(int rate, int clock, int increment, int movestogo, bool ponder, int overhead);
-void setSearchLimits(SearchWorker& worker, int depth, int nodes, int mate, int movetime, bool ponder,
+// The fixed limits of a "go", the check interval, and the shared counters
+// and stop request cleared for the search.
+void setSearchLimits(SearchShared& shared, int depth, int nodes, int mate, int movetime, bool ponder,
                      bool infinite);
-void allocateTime(SearchWorker& worker, const Position& pos, int wtime, int btime, int winc, int binc,
+// The clock plan of pos's side to move, and a shorter first check and check
+// interval when the move has little time.
+void allocateTime(SearchShared& shared, const Position& pos, int wtime, int btime, int winc, int binc,
                   int movestogo, bool ponder);
-// The worker's counters and root-search state at the start of a search.
-void resetSearchCounters(SearchWorker& worker);
 void checkLimits(SearchWorker& worker);
 // Returns true when the search should stop after the completed iteration.
 bool endOfIterationStop(SearchWorker& worker);
@@ -50,7 +51,7 @@ inline void countNode(SearchWorker& worker) {
             checkHelperLimits(worker);
             return;
         }
-        pollInput(worker);
+        pollListenerInput(worker);
         checkLimits(worker);
     }
 }

@@ -1,5 +1,6 @@
-// One searcher's own state: its copy of the root position, its search
-// stack, history, pawn cache, node counters and root-search state. Workers
+// One searcher's own state: its copy of the root position, its root moves
+// and lines, its search stack, history, pawn cache, node counters and
+// root-search state. Workers
 // share only the SearchShared record they point to, so several can search
 // beside one another.
 #pragma once
@@ -9,21 +10,12 @@
 #include "board/move.h"
 #include "board/position.h"
 #include "eval/pawns.h"
+#include "search/constants.h"
 #include "search/movepick.h"
+#include "search/root_moves.h"
 #include "search/score.h"
 #include "search/shared.h"
 #include "search/stack.h"
-
-constexpr int MaxMultiPv = 16;
-
-struct MultiPvTable {
-    Move lines[MaxMultiPv][MaxPly];
-    uint64_t nodes[MaxMultiPv];
-    int32_t lengths[MaxMultiPv];
-    int32_t times[MaxMultiPv];
-    int32_t scores[MaxMultiPv];  // ordered, best first; -ScoreInfinite marks an empty place
-    int32_t slots[MaxMultiPv];   // slot holding the line of each place
-};
 
 struct SearchWorker {
     SearchShared* shared;
@@ -32,7 +24,7 @@ struct SearchWorker {
     SearchStack* stack;
     HistoryTables history;
     PawnCache pawnCache;
-    MultiPvTable multiPvTable;
+    RootMoves root;
     uint64_t nodeCount;
     // The part of nodeCount already added to the shared total (at each
     // poll, and when a helper ends its search).
@@ -46,14 +38,8 @@ struct SearchWorker {
     int32_t mateIterations;
     int32_t seldepth;
     int32_t lastBestScore;
-    int32_t bestMoveChanges[64];
+    int32_t bestMoveChanges[MaxIterations + 1];
     Move easyMove;
-    // The last completed iteration: its number (0: none), its best score and
-    // its line, for the choice of the reply.
-    int32_t completedDepth;
-    int32_t completedScore;
-    uint32_t completedLength;
-    Move completedLine[MaxPly];
     // clock readings
     uint32_t lastReportTick;
     uint32_t lastTick;
@@ -64,3 +50,37 @@ struct SearchWorker {
 SearchWorker* createWorker(SearchShared& shared);
 // Frees a worker and its search stack.
 void destroyWorker(SearchWorker* worker);
+
+// The per-search reset of a worker, the main thread's and every helper's
+// alike, once the shared record holds the search's limits and root: the
+// root position and moves copied, histories, counters and lines cleared.
+void beginWorkerSearch(SearchWorker& worker);
+
+// The listener's calls, from the main thread only (see search/listener.h).
+inline const SearchListener* mainListener(const SearchWorker& worker) {
+    return worker.index == 0 ? &worker.shared->listener : nullptr;
+}
+inline void tellIterationStart(SearchWorker& worker) {
+    const SearchListener* l = mainListener(worker);
+    if (l && l->iterationStart) l->iterationStart(worker);
+}
+inline void tellCurrentMove(SearchWorker& worker, Move m, int number) {
+    const SearchListener* l = mainListener(worker);
+    if (l && l->currentMove) l->currentMove(worker, m, number);
+}
+inline void tellLines(SearchWorker& worker) {
+    const SearchListener* l = mainListener(worker);
+    if (l && l->lines) l->lines(worker);
+}
+inline void tellPlayedLine(SearchWorker& worker, int depth, int score, const Move* line, int length) {
+    const SearchListener* l = mainListener(worker);
+    if (l && l->playedLine) l->playedLine(worker, depth, score, line, length);
+}
+inline void tellProgress(SearchWorker& worker) {
+    const SearchListener* l = mainListener(worker);
+    if (l && l->progress) l->progress(worker);
+}
+inline void pollListenerInput(SearchWorker& worker) {
+    const SearchListener* l = mainListener(worker);
+    if (l && l->pollInput) l->pollInput(worker);
+}

@@ -10,7 +10,7 @@
 #include "board/position.h"
 #include "platform/platform.h"
 #include "search/engine.h"
-#include "search/helpers.h"
+#include "search/thread_pool.h"
 #include "search/search.h"
 
 namespace {
@@ -94,7 +94,7 @@ int runBench(int argc, const char* const* argv) {
         }
     }
     if (depth < 1) depth = 1;
-    if (depth > 63) depth = 63;
+    if (depth > MaxIterations) depth = MaxIterations;
 
     initConsole();
     // Lives for the whole run, like the program's; without a protocol it
@@ -115,23 +115,19 @@ int runBench(int argc, const char* const* argv) {
             printf("bad bench position %d: %s\n", index, fen);
             return 1;
         }
-        engine->shared.tt.clear();
-        worker.history = HistoryTables();
-        initSearchStack(*worker.stack);
-        GoParams go{};
+        newGame(*engine, true);
+        static GoParams go;
+        go = GoParams{};
         go.depth = depth;
-        static MoveList rootMoves;
-        rootMoves.count = 0;
         const uint32_t searchStart = tickCount();
-        rootSearch(worker, pos, go, rootMoves);
-        finishHelpers(engine->shared);
+        const SearchReply reply = runSearch(*engine, pos, go);
         const uint32_t searchMs = tickCount() - searchStart;
         const uint64_t nodes = searchedNodes(worker);
         total += nodes;
         if (verbose) {
             char move[8] = "0000";
-            if (worker.stack->ply[0].pvLength > 0) moveToText(worker.stack->ply[0].pv[0], move);
-            printf("%2d %-6s score %6d nodes %12" PRIu64, index, move, worker.multiPvTable.scores[0], nodes);
+            if (reply.best > MoveNone) moveToText(reply.best, move);
+            printf("%2d %-6s score %6d nodes %12" PRIu64, index, move, reply.score, nodes);
             // Times only when threads are named: the time to depth of a thread count.
             if (threads) printf(" ms %7u", searchMs);
             printf("  %s\n", fen);

@@ -1,15 +1,13 @@
-// The "go" command: reads the search parameters, runs the root search, waits
-// for "stop" or "ponderhit" when an infinite or ponder search runs out of
-// iterations, stops the helper threads, and prints the "bestmove" reply
-// with its ponder move.
+// The "go" command: reads the search parameters, hands them to the search
+// (runSearch, which also waits for "stop" or "ponderhit" through the
+// protocol's listener), and prints the "bestmove" reply with its ponder
+// move.
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 
 #include "board/movegen.h"
-#include "search/helpers.h"
 #include "search/search.h"
-#include "search/strength.h"
 #include "uci/commands.h"
 #include "uci/decimal.h"
 #include "uci/protocol.h"
@@ -27,18 +25,17 @@ int32_t keywordValue(const char* text, const char* keyword, size_t offset) {
 
 bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r'; }
 
-void printReply(const SearchWorker& worker) {
-    const PlyRecord& root = worker.stack->ply[0];
-    if (root.pvLength == 0 || root.pv[0] <= MoveNone) {
+void printReply(const SearchReply& reply) {
+    if (reply.best <= MoveNone) {
         // No legal move at the root: the protocol's null move.
         printf("bestmove 0000 \n");
         return;
     }
     printf("bestmove ");
-    printMove(root.pv[0], stdout);
-    if (root.pvLength >= 2 && root.pv[1] > MoveNone) {
+    printMove(reply.best, stdout);
+    if (reply.ponder > MoveNone) {
         printf(" ponder ");
-        printMove(root.pv[1], stdout);
+        printMove(reply.ponder, stdout);
     }
     printf("\n");
 }
@@ -67,7 +64,8 @@ void parseSearchMoves(const char* text, MoveList& list, const Position& pos) {
 }
 
 void handleGo(const char* text, Protocol& protocol, const Position& pos, Engine& engine) {
-    GoParams go;
+    static GoParams go;  // static: its move list is large for the stack
+    go = GoParams{};
     go.wtime = keywordValue(text, "wtime", 6);
     go.btime = keywordValue(text, "btime", 6);
     go.winc = keywordValue(text, "winc", 5);
@@ -79,25 +77,14 @@ void handleGo(const char* text, Protocol& protocol, const Position& pos, Engine&
     go.movetime = keywordValue(text, "movetime", 9);
     go.ponder = strstr(text, "ponder") != nullptr;
     go.infinite = strstr(text, "infinite") != nullptr;
-
-    static MoveList rootMoves;
-    rootMoves.count = 0;
     if (const char* moves = strstr(text, "searchmoves")) {
         size_t length = strlen(moves);
-        parseSearchMoves(moves + (length < 12 ? length : 12), rootMoves, pos);
+        parseSearchMoves(moves + (length < 12 ? length : 12), go.searchMoves, pos);
     }
+    // An infinite or ponder search answers only after "stop", "ponderhit"
+    // or the end of input; other commands read meanwhile run after the reply.
     protocol.waitsForStop = go.infinite || go.ponder;
-    rootSearch(*engine.worker, pos, go, rootMoves);
-    // An infinite or ponder search that ran out of iterations without being
-    // stopped answers only after "stop", "ponderhit" or the end of input;
-    // other commands read meanwhile run after the reply.
-    if (protocol.waitsForStop && !stopRequested(engine.shared) && engine.shared.limits.nodeLimit == 0)
-        waitForStop(protocol, engine.shared);
+    const SearchReply reply = runSearch(engine, pos, go);
     protocol.waitsForStop = 0;
-    // No helper searches on while the reply is chosen and the commands
-    // after it (a new position, a new table) run.
-    finishHelpers(engine.shared);
-    adoptHelperReply(*engine.worker);
-    playAtStrength(*engine.worker);
-    if (!protocol.quitting) printReply(*engine.worker);
+    if (!protocol.quitting) printReply(reply);
 }

@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "platform/platform.h"
-#include "search/report.h"
+#include "search/worker.h"
 #include "uci/commands.h"
 #include "uci/protocol.h"
 
@@ -25,7 +25,7 @@ void serveSearchInput(Protocol& protocol, SearchShared& shared, const char* line
         requestStop(shared);
     } else if (strstr(line, "stop")) {
         // In any iteration: the GUI wants the move now, and the root always
-        // has one to give (see rootSearch).
+        // has one to give (see runSearchOn).
         requestStop(shared);
         protocol.waitsForStop = 0;
     } else if (strstr(line, "ponderhit")) {
@@ -45,7 +45,8 @@ void pollInput(SearchWorker& worker) {
     SearchShared& shared = *worker.shared;
     // Tools search without a protocol on standard input: nothing to serve;
     // and only the main thread reads it.
-    if (!shared.protocol || worker.index != 0) return;
+    Protocol* protocol = listeningProtocol(shared);
+    if (!protocol || worker.index != 0) return;
     // Once a stop has been read, whatever follows it ("position", "go" of the
     // next move, sent at once by a GUI whose ponder move was wrong) is the
     // command loop's to read after the reply.
@@ -54,10 +55,11 @@ void pollInput(SearchWorker& worker) {
     if (!canDeferLine()) return;
     if (!inputAvailable()) return;
     static char line[MaxLineLength + 1];
-    serveSearchInput(*shared.protocol, shared, readLine(line, sizeof line) ? line : nullptr);
+    serveSearchInput(*protocol, shared, readLine(line, sizeof line) ? line : nullptr);
 }
 
-void waitForStop(Protocol& protocol, SearchShared& shared) {
+void waitForStop(SearchShared& shared) {
+    Protocol& protocol = *listeningProtocol(shared);
     static char line[MaxLineLength + 1];
     while (protocol.waitsForStop) serveSearchInput(protocol, shared, readLine(line, sizeof line) ? line : nullptr);
 }

@@ -84,8 +84,7 @@ void runCommand(char* line, Protocol& protocol, Position& pos, Engine& engine) {
     } else if (startsWith(line, "stop")) {
         // nothing is running
     } else if (startsWith(line, "ucinewgame")) {
-        engine.shared.tt.clear();
-        newStrengthGame(engine.shared.strength);
+        newGame(engine, false);
     } else if (startsWith(line, "uci")) {
         handleUci(protocol, engine);
     } else if (startsWith(line, "setoption name")) {

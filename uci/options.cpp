@@ -8,7 +8,7 @@
 #include <cstring>
 
 #include "search/engine.h"
-#include "search/helpers.h"
+#include "search/thread_pool.h"
 #include "uci/decimal.h"
 
 namespace {
@@ -29,7 +29,6 @@ void applyClearHash(Engine& engine, const OptionValue&) { engine.shared.tt.clear
 // that refuses some is named in an info string, and fewer threads search.
 void applyThreads(Engine& engine, const OptionValue& value) {
     SearchShared& shared = engine.shared;
-    shared.settings.threads = value.number;
     const int started = setSearchThreads(shared, value.number);
     if (started != value.number)
         printf("info string %d of %d threads started\n", started, value.number);
@@ -106,7 +105,7 @@ void applyValue(Engine& engine, const UciOption& option, int32_t number, const c
 const UciOption UciOptions[] = {
     spin("Hash", DefaultSettings.hashMegabytes, TranspositionMinMegabytes, TranspositionMaxMegabytes, applyHash),
     button("Clear Hash", applyClearHash),
-    spin("Threads", DefaultSettings.threads, 1, MaxSearchThreads, applyThreads),
+    spin("Threads", DefaultSearchThreads, 1, MaxSearchThreads, applyThreads),
     spin("MultiPV", DefaultSettings.multiPv, 1, MaxMultiPv, applyMultiPv),
     check("Ponder", false, nullptr),  // the interface's business: it decides when to ponder
     combo("Rate of play", DefaultSettings.rateOfPlay, "slow", "normal", "fast", applyRateOfPlay),

@@ -1,23 +1,23 @@
 // The "info" lines of a search (iteration start, current move, the ordered
 // principal variations, the line played when it is another one, the
-// periodic hash and speed report), as the search
-// declares them in search/report.h. Nothing is printed in the first two
+// periodic hash and speed report), which the protocol's listener hands the
+// search (uci/listener.cpp). Nothing is printed in the first two
 // iterations, nor once "quit" has been read, nor by a helper thread; the
 // node counts are those of all the threads.
-#include "search/report.h"
+#include "uci/protocol.h"
 
 #include <cinttypes>
 #include <cstdio>
 
 #include "platform/platform.h"
-#include "search/helpers.h"
-#include "uci/protocol.h"
+#include "search/thread_pool.h"
+#include "search/worker.h"
 
 namespace {
 
 // Whether a line of this depth is shown: nothing of the first two iterations.
 bool reportsDepth(const SearchWorker& worker, int depth) {
-    const Protocol* protocol = worker.shared->protocol;
+    const Protocol* protocol = listeningProtocol(*worker.shared);
     // The index first: a helper never reads the protocol, which the main
     // thread changes during the search.
     return worker.index == 0 && protocol && !protocol->quitting && depth > 2;
@@ -53,14 +53,14 @@ void printLine(int rank, int depth, int score, int32_t time, uint64_t nodes, con
 
 void printMultiPv(SearchWorker& worker) {
     if (!reportsProgress(worker)) return;
-    const MultiPvTable& t = worker.multiPvTable;
+    const RootPlaces& t = worker.root.current;
     int n = worker.shared->settings.multiPv;
     if (uint32_t(n) > worker.rootMoveCount) n = int(worker.rootMoveCount);
     for (int r = 0; r < n; ++r) {
         int score = t.scores[r];
         if (score == -ScoreInfinite) break;
-        int s = t.slots[r];
-        printLine(r + 1, worker.iteration, score, t.times[s], t.nodes[s], t.lines[s], t.lengths[s]);
+        const RootLine& line = placeLine(t, r);
+        printLine(r + 1, worker.iteration, score, line.time, line.nodes, line.moves, line.length);
     }
 }
 

@@ -1,11 +1,15 @@
 // The protocol's own state, beside the engine: what the command loop and
 // the search's input poll and info lines know of the conversation with the
-// interface. The search holds a pointer to it (search/report.h) and never
-// looks inside.
+// interface, and the listener through which the search reaches them. The
+// search holds the protocol as its listener's context and never looks
+// inside.
 #pragma once
 #include <cstdint>
 
-struct SearchShared;
+#include "board/move.h"
+#include "search/shared.h"
+
+struct SearchWorker;
 
 struct Protocol {
     uint8_t optionsAnnounced;  // the first "uci" came: "setoption" is taken from then on
@@ -18,5 +22,24 @@ struct Protocol {
 // other line waits for the command loop.
 void serveSearchInput(Protocol& protocol, SearchShared& shared, const char* line);
 // After the iterations of an infinite or ponder search ran out: serves input
-// until "stop", "ponderhit", "quit" or the end of input.
-void waitForStop(Protocol& protocol, SearchShared& shared);
+// until "stop", "ponderhit", "quit" or the end of input (while
+// waitsForStop holds).
+void waitForStop(SearchShared& shared);
+// Between the nodes of the main thread: serves a line when one has come.
+void pollInput(SearchWorker& worker);
+
+// The info lines (uci/output.cpp).
+void printIterationStart(SearchWorker& worker);
+void printCurrMove(SearchWorker& worker, Move m, int number);
+void printMultiPv(SearchWorker& worker);
+void printPlayedLine(SearchWorker& worker, int depth, int score, const Move* line, int length);
+void periodicReport(SearchWorker& worker);
+
+// The listener that serves protocol: its info lines, its input poll and its
+// wait for "stop"; set on the shared record for the program's searches.
+SearchListener protocolListener(Protocol& protocol);
+// The protocol listening to the searches of shared (null: none, as for the
+// bench and the tools).
+inline Protocol* listeningProtocol(const SearchShared& shared) {
+    return static_cast<Protocol*>(shared.listener.context);
+}

@@ -11,7 +11,7 @@
 #include "board/position.h"
 #include "options/announced_options.h"
 #include "search/engine.h"
-#include "search/helpers.h"
+#include "search/thread_pool.h"
 #include "uci/commands.h"
 #include "uci/options.h"
 #include "uci/protocol.h"
@@ -63,7 +63,7 @@ TEST_F(Options, DefaultsAreTheSettingsStartValues) {
     EXPECT_EQ(findOption("Hash")->defaultValue, DefaultSettings.hashMegabytes);
     EXPECT_EQ(findOption("MultiPV")->defaultValue, DefaultSettings.multiPv);
     EXPECT_EQ(findOption("MultiPV")->maximum, MaxMultiPv);
-    EXPECT_EQ(findOption("Threads")->defaultValue, DefaultSettings.threads);
+    EXPECT_EQ(findOption("Threads")->defaultValue, DefaultSearchThreads);
     EXPECT_EQ(findOption("Threads")->maximum, MaxSearchThreads);
     EXPECT_EQ(findOption("Rate of play")->defaultValue, DefaultSettings.rateOfPlay);
     EXPECT_EQ(findOption("Move Overhead")->defaultValue, DefaultSettings.moveOverhead);
@@ -169,10 +169,6 @@ TEST_F(Options, ValuesReadForTheOptionKind) {
         {"Move Overhead", "-1", &SearchSettings::moveOverhead, 0},
         {"Move Overhead", " 30\r\n", &SearchSettings::moveOverhead, 30},
         {"move overhead", "99999999999", &SearchSettings::moveOverhead, 5000},
-        {"Threads", "3", &SearchSettings::threads, 3},
-        {"Threads", "0", &SearchSettings::threads, 1},
-        {"Threads", "-4", &SearchSettings::threads, 1},
-        {"Threads", "2", &SearchSettings::threads, 2},
         {"UCI_Elo", "1850", &SearchSettings::uciElo, 1850},
         {"UCI_Elo", "999", &SearchSettings::uciElo, 1000},
         {"UCI_Elo", "2601", &SearchSettings::uciElo, 2600},
@@ -183,6 +179,12 @@ TEST_F(Options, ValuesReadForTheOptionKind) {
         SCOPED_TRACE(std::string(c.name) + "=" + c.value);
         set(c.name, c.value);
         EXPECT_EQ(settings.*c.setting, c.expected);
+    }
+    // Threads keeps no setting: what counts is the threads that search.
+    for (const auto& [value, threads] : {std::pair<const char*, int>{"3", 3}, {"0", 1}, {"-4", 1}, {"2", 2}}) {
+        SCOPED_TRACE(std::string("Threads=") + value);
+        set("Threads", value);
+        EXPECT_EQ(searchThreads(engine->shared), threads);
     }
     for (const char* value : {"true", "false", "tomorrow", "True"}) {
         SCOPED_TRACE(value);
@@ -199,7 +201,7 @@ TEST_F(Options, ThreadsStartAndEndWithTheOption) {
         set("Threads", std::to_string(threads).c_str());
         EXPECT_EQ(searchThreads(engine->shared), threads);
     }
-    EXPECT_EQ(engine->shared.helpers, nullptr);
+    EXPECT_EQ(engine->shared.pool, nullptr);
 }
 
 // Threads the system refuses are named, and the search uses those it got.
@@ -331,7 +333,6 @@ TEST_F(OptionCommands, SecondUciRestoresTheDefaults) {
     EXPECT_EQ(settings.multiPv, 1);
     EXPECT_EQ(settings.rateOfPlay, RateNormal);
     EXPECT_EQ(settings.moveOverhead, 100);
-    EXPECT_EQ(settings.threads, 1);
     EXPECT_EQ(searchThreads(engine->shared), 1);
     EXPECT_EQ(settings.chess960, 0);
     EXPECT_EQ(settings.limitStrength, 0);

@@ -63,9 +63,9 @@ TEST_F(GoThreads, MateFoundAtItsDepth) {
         std::vector<std::string> lines;
         EXPECT_EQ(legalReply(MateInTwo, go, lines), "d5f6");
         // The main thread's line, or that of a helper that completed the
-        // depth first (perhaps one past it).
+        // depth first: never one of a deeper iteration.
         const std::string pv = lastPvLine(lines);
-        EXPECT_GE(depthOf(pv), 3) << pv;
+        EXPECT_EQ(depthOf(pv), 3) << pv;
         EXPECT_NE(pv.find(" score mate 2 "), std::string::npos) << pv;
     }
 }
@@ -166,8 +166,30 @@ TEST_F(GoThreads, TheLastLineShownStartsWithTheReply) {
         ASSERT_NE(at, std::string::npos) << pv;
         EXPECT_EQ(pv.substr(at + 4, move.size() + 1), move + " ") << pv;
         if (i < 6) {
-            EXPECT_GE(depthOf(pv), 9) << pv;
+            EXPECT_EQ(depthOf(pv), 9) << pv;
         }
+    }
+}
+
+// The depth of every line that gives one (0 when none does).
+int deepestLine(const std::vector<std::string>& lines) {
+    int deepest = 0;
+    for (const std::string& l : lines)
+        if (l.rfind("info ", 0) == 0 && depthOf(l) > deepest) deepest = depthOf(l);
+    return deepest;
+}
+
+TEST_F(GoThreads, NoLineDeeperThanTheDepthAskedFor) {
+    // Helpers search past the depth asked for; no line of theirs from
+    // beyond it is shown or played.
+    for (int i = 0; i < 24; ++i) {
+        const char* fen = Positions[i % 6];
+        const int depth = 4 + i % 5;
+        SCOPED_TRACE(std::string(fen) + " depth " + std::to_string(depth));
+        position(fen);
+        std::vector<std::string> lines;
+        EXPECT_TRUE(isLegal(fen, legalReply(fen, "go depth " + std::to_string(depth), lines)));
+        EXPECT_LE(deepestLine(lines), depth);
     }
 }
 
@@ -176,6 +198,40 @@ TEST_F(GoThreads, QuitDuringASearchEndsTheProcess) {
     engine.send("go infinite");
     EXPECT_TRUE(noBestmoveWithin(engine, 300));
     // TearDown sends "quit" and expects the process to end cleanly.
+}
+
+}  // namespace
+
+namespace {
+
+// After a search with a reply, a position without a legal move: at any
+// thread count the reply is "0000" and no line of the earlier search is
+// shown, however the helpers stood when it ended.
+TEST(GoThreadsNoMove, NullReplyWithoutAnEarlierLine) {
+    const char* const NoMove[] = {"7k/5Q2/6K1/8/8/8/8/8 b - - 0 1", "R5k1/5ppp/8/8/8/8/8/6K1 b - - 0 1"};
+    const char* const Before[] = {"go movetime 20", "go depth 5", "go nodes 20000"};
+    const char* const Now[] = {"go movetime 10", "go depth 3", "go nodes 5000"};
+    for (int threads : {2, 4, 8}) {
+        SCOPED_TRACE(std::to_string(threads) + " threads");
+        EngineProcess engine;
+        engine.send("uci");
+        ASSERT_TRUE(engine.waitFor("uciok", Generous));
+        engine.send("setoption name Threads value " + std::to_string(threads));
+        startEngine(engine);
+        for (int i = 0; i < 18; ++i) {
+            SCOPED_TRACE(i);
+            std::vector<std::string> lines;
+            engine.send(i % 2 ? "position startpos moves e2e4" : std::string("position fen ") + Positions[i % 6]);
+            ASSERT_TRUE(goAndWait(engine, Before[i % 3], lines));
+            ASSERT_NE(lines.back(), "bestmove 0000 ");
+            engine.send(std::string("position fen ") + NoMove[i % 2]);
+            ASSERT_TRUE(goAndWait(engine, Now[(i / 3) % 3], lines));
+            EXPECT_EQ(lines.back(), "bestmove 0000 ");
+            for (const std::string& l : lines) EXPECT_EQ(l.find(" pv "), std::string::npos) << l;
+        }
+        engine.send("quit");
+        EXPECT_EQ(engine.waitExit(Generous), 0);
+    }
 }
 
 }  // namespace

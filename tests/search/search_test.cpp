@@ -17,7 +17,6 @@
 #include "search/search.h"
 #include "support/test_support.h"
 #include "search/engine.h"
-#include "search/report.h"
 #include "uci/protocol.h"
 
 namespace {
@@ -43,22 +42,19 @@ std::string captureStdout(F f) {
 // searches then poll the input and print their info lines.
 struct ListeningProtocol {
     Protocol protocol{};
-    ListeningProtocol() { testEngine().shared.protocol = &protocol; }
-    ~ListeningProtocol() { testEngine().shared.protocol = nullptr; }
+    ListeningProtocol() { testEngine().shared.listener = protocolListener(protocol); }
+    ~ListeningProtocol() { testEngine().shared.listener = SearchListener{}; }
 };
 
 void resetResults(SearchWorker& w, int multiPv, uint32_t rootMoves, int iteration) {
     w.shared->settings.multiPv = multiPv;
-    w.shared->limits.rootLines = multiPv;  // as a search sets it from the option
+    w.shared->limits.fullWindowLines = multiPv;  // as a search sets it from the option
     w.rootMoveCount = rootMoves;
     w.iteration = iteration;
     w.shared->limits.mode = ModeUntimed;
     w.shared->stop = false;
-    for (int i = 0; i < MaxMultiPv; ++i) {
-        w.multiPvTable.scores[i] = -ScoreInfinite;
-        w.multiPvTable.slots[i] = i;
-    }
-    for (int i = 0; i < 64; ++i) w.bestMoveChanges[i] = -1;
+    clearPlaces(w.root.current, iteration);
+    for (int32_t& changes : w.bestMoveChanges) changes = -1;
     w.stack->ply[1].pvLength = 0;
 }
 
@@ -89,14 +85,14 @@ TEST(ResultTable, InfoLineFormat) {
     };
     for (const Case& c : cases) {
         resetResults(e, 1, 20, 9);
-        MultiPvTable& t = e.multiPvTable;
+        RootPlaces& t = e.root.current;
         t.scores[0] = c.score;
         t.slots[0] = 3;
-        t.nodes[3] = c.nodes;
-        t.times[3] = c.ms;
-        t.lines[3][0] = e2e4;
-        t.lines[3][1] = e7e5;
-        t.lengths[3] = 2;
+        t.lines[3].nodes = c.nodes;
+        t.lines[3].time = c.ms;
+        t.lines[3].moves[0] = e2e4;
+        t.lines[3].moves[1] = e7e5;
+        t.lines[3].length = 2;
         EXPECT_EQ(captureStdout([&] { printMultiPv(e); }), c.expected);
     }
     // Silent in the first two iterations, once "quit" has been read, and
@@ -106,7 +102,7 @@ TEST(ResultTable, InfoLineFormat) {
     e.iteration = 9;
     listening.protocol.quitting = 1;
     EXPECT_EQ(captureStdout([&] { printMultiPv(e); }), "");
-    e.shared->protocol = nullptr;
+    e.shared->listener = SearchListener{};
     EXPECT_EQ(captureStdout([&] { printMultiPv(e); }), "");
     (void)d2d4;
 }
@@ -132,18 +128,18 @@ TEST(ResultTable, OrderingAndMultiPv) {
     EXPECT_NE(out.find(" pv b2b3 \n"), std::string::npos) << out;
 
     // Insertion keeps the best three; equal scores keep the earlier ahead;
-    // ply record 0 follows the best; bestMoveChanges counts new leaders.
+    // the first place holds the best; bestMoveChanges counts new leaders.
     resetResults(e, 3, 4, 5);
     EXPECT_TRUE(recordRootResult(e, 10, m[0]));
     EXPECT_TRUE(recordRootResult(e, 30, m[1]));
     EXPECT_TRUE(recordRootResult(e, 10, m[2]));
     EXPECT_FALSE(recordRootResult(e, 10, m[3]));  // not above the third place
-    EXPECT_EQ(e.multiPvTable.scores[0], 30);
-    EXPECT_EQ(e.multiPvTable.scores[1], 10);
-    EXPECT_EQ(e.multiPvTable.lines[e.multiPvTable.slots[1]][0], m[0]);
-    EXPECT_EQ(e.multiPvTable.lines[e.multiPvTable.slots[2]][0], m[2]);
-    EXPECT_EQ(e.stack->ply[0].pv[0], m[1]);
-    EXPECT_EQ(e.stack->ply[0].pvLength, 1u);
+    EXPECT_EQ(e.root.current.scores[0], 30);
+    EXPECT_EQ(e.root.current.scores[1], 10);
+    EXPECT_EQ(placeLine(e.root.current, 1).moves[0], m[0]);
+    EXPECT_EQ(placeLine(e.root.current, 2).moves[0], m[2]);
+    EXPECT_EQ(placeLine(e.root.current, 0).moves[0], m[1]);
+    EXPECT_EQ(placeLine(e.root.current, 0).length, 1);
     EXPECT_EQ(e.bestMoveChanges[5], 1);
 
     // A result of a stopped search is dropped unless it is the only root move.
@@ -243,7 +239,7 @@ TEST(InputPoll, PollAndWaitReadThroughTheHandler) {
         ListeningProtocol listening;
         listening.protocol.waitsForStop = 1;
         e.shared->limits.mode = ModeUntimed;
-        EXPECT_EQ(captureStdout([&] { waitForStop(listening.protocol, *e.shared); }), "readyok\nreadyok\n");
+        EXPECT_EQ(captureStdout([&] { waitForStop(*e.shared); }), "readyok\nreadyok\n");
         EXPECT_EQ(e.shared->limits.mode, ModeTimed);
         EXPECT_EQ(captureStdout([&] { pollInput(e); }), "readyok\n");
     }
@@ -264,37 +260,35 @@ bool isRootMove(const MoveList& list, Move m) {
 }
 
 // A search from a cleared table and history, as a new game would start it.
-void searchAfresh(SearchWorker& e, Position& pos, const GoParams& go, MoveList& rootMoves) {
+SearchReply searchAfresh(SearchWorker& e, Position& pos, const GoParams& go) {
     e.shared->tt.clear();
     e.history = HistoryTables();
     initSearchStack(*e.stack);
     e.shared->settings.multiPv = 1;
-    rootMoves.count = 0;
-    rootSearch(e, pos, go, rootMoves);
+    return runSearchOn(e, pos, go);
 }
 
 TEST(FirstIteration, StopEndsIt) {
     SearchWorker& e = testWorker();
-    static MoveList rootMoves;
     for (const char* fen : SlowFirstIteration) {
         Position pos = *newPosition(fen);
         GoParams go{};
         go.infinite = true;
         FakeInput input("stop\n");
         ListeningProtocol listening;
-        std::string out = captureStdout([&] { searchAfresh(e, pos, go, rootMoves); });
+        SearchReply reply{};
+        std::string out = captureStdout([&] { reply = searchAfresh(e, pos, go); });
         EXPECT_EQ(out, "") << fen;
         EXPECT_TRUE(stopRequested(*e.shared)) << fen;
         EXPECT_EQ(e.iteration, 1) << fen;
         EXPECT_LE(e.nodeCount, 20000u) << fen;  // the first check reads the stop
-        ASSERT_GE(e.stack->ply[0].pvLength, 1u) << fen;
-        EXPECT_TRUE(isRootMove(rootMoves, e.stack->ply[0].pv[0])) << fen;
+        ASSERT_GT(reply.best, MoveNone) << fen;
+        EXPECT_TRUE(isRootMove(e.root.list, reply.best)) << fen;
     }
 }
 
 TEST(FirstIteration, HardLimitsEndIt) {
     SearchWorker& e = testWorker();
-    static MoveList rootMoves;
     struct Case {
         int wtime, nodes;
         uint64_t maxNodes;
@@ -310,12 +304,12 @@ TEST(FirstIteration, HardLimitsEndIt) {
             GoParams go{};
             go.wtime = go.btime = c.wtime;
             go.nodes = c.nodes;
-            searchAfresh(e, pos, go, rootMoves);
+            const SearchReply reply = searchAfresh(e, pos, go);
             EXPECT_TRUE(stopRequested(*e.shared)) << fen << " nodes " << c.nodes;
             EXPECT_EQ(e.iteration, 1) << fen << " nodes " << c.nodes;
             EXPECT_LE(e.nodeCount, c.maxNodes) << fen << " nodes " << c.nodes;
-            ASSERT_GE(e.stack->ply[0].pvLength, 1u) << fen;
-            EXPECT_TRUE(isRootMove(rootMoves, e.stack->ply[0].pv[0])) << fen;
+            ASSERT_GT(reply.best, MoveNone) << fen;
+            EXPECT_TRUE(isRootMove(e.root.list, reply.best)) << fen;
         }
     }
 }
@@ -324,32 +318,31 @@ TEST(FirstIteration, ReplyWithoutAnyScoreIsTheFirstRootMove) {
     // Stopped inside the first root move's quiescence search: no move has a
     // score, the reply is the first move in root order and has no ponder move.
     SearchWorker& e = testWorker();
-    static MoveList rootMoves;
     Position pos = *newPosition(SlowFirstIteration[0]);
     GoParams go{};
-    searchAfresh(e, pos, go, rootMoves);  // wtime 0: stopped at the first check
-    EXPECT_EQ(e.multiPvTable.scores[0], -ScoreInfinite);
+    const SearchReply reply = searchAfresh(e, pos, go);  // wtime 0: stopped at the first check
+    EXPECT_EQ(e.root.current.scores[0], -ScoreInfinite);
     MoveList generated;
     generated.count = 0;
     genRootMoves(pos, generated);
     ASSERT_GT(generated.count, 0u);
-    EXPECT_EQ(e.stack->ply[0].pv[0], generated.moves[0]);
-    EXPECT_EQ(e.stack->ply[0].pvLength, 1u);
+    EXPECT_EQ(reply.best, generated.moves[0]);
+    EXPECT_EQ(reply.ponder, MoveNone);
+    EXPECT_EQ(reply.length, 1);
 }
 
 TEST(FirstIteration, BestScoredMoveWhenSomeHaveScores) {
     // The start position's root moves take a few nodes each: stopped after
     // some of them, the reply is the best of those searched.
     SearchWorker& e = testWorker();
-    static MoveList rootMoves;
     Position pos = *newPosition(StartFen);
     GoParams go{};
     go.nodes = 10;  // checks 3 and 14 nodes in: about half of the 20 root moves searched
-    searchAfresh(e, pos, go, rootMoves);
+    const SearchReply reply = searchAfresh(e, pos, go);
     EXPECT_EQ(e.iteration, 1);
-    const MultiPvTable& t = e.multiPvTable;
+    const RootPlaces& t = e.root.current;
     ASSERT_GT(t.scores[0], -ScoreInfinite);
-    EXPECT_EQ(e.stack->ply[0].pv[0], t.lines[t.slots[0]][0]);
+    EXPECT_EQ(reply.best, placeLine(t, 0).moves[0]);
 }
 
 TEST(FirstIteration, NodeLimitOnTheReplyTimePositions) {
@@ -357,7 +350,6 @@ TEST(FirstIteration, NodeLimitOnTheReplyTimePositions) {
     // within a few thousand nodes and replies with a root move. (The second
     // iteration is never ended by the node limit; it adds up to about 3000.)
     SearchWorker& e = testWorker();
-    static MoveList rootMoves;
     std::vector<std::string> lines = readLines(dataPath("replytime.epd"));
     int positions = 0;
     for (const std::string& line : lines) {
@@ -365,11 +357,11 @@ TEST(FirstIteration, NodeLimitOnTheReplyTimePositions) {
         Position pos = *newPosition(line.c_str());
         GoParams go{};
         go.nodes = 1000;
-        searchAfresh(e, pos, go, rootMoves);
+        const SearchReply reply = searchAfresh(e, pos, go);
         ++positions;
         EXPECT_LE(e.nodeCount, 6000u) << line;
-        ASSERT_GE(e.stack->ply[0].pvLength, 1u) << line;
-        EXPECT_TRUE(isRootMove(rootMoves, e.stack->ply[0].pv[0])) << line;
+        ASSERT_GT(reply.best, MoveNone) << line;
+        EXPECT_TRUE(isRootMove(e.root.list, reply.best)) << line;
     }
     EXPECT_GE(positions, 300);
 }
@@ -389,15 +381,13 @@ SearchOutcome searchFresh(const char* fen, int depth) {
     e.shared->settings.multiPv = 1;
     GoParams go{};
     go.depth = depth;
-    static MoveList rootMoves;
-    rootMoves.count = 0;
     uint64_t keyBefore = pos.key;
-    rootSearch(e, pos, go, rootMoves);
+    const SearchReply reply = runSearchOn(e, pos, go);
     EXPECT_EQ(pos.key, keyBefore);
-    SearchOutcome r{e.multiPvTable.scores[0], "0000", e.nodeCount};
-    if (e.stack->ply[0].pvLength > 0) {
+    SearchOutcome r{e.root.current.scores[0], "0000", e.nodeCount};
+    if (reply.best > MoveNone) {
         char text[8];
-        moveToText(e.stack->ply[0].pv[0], text);
+        moveToText(reply.best, text);
         r.move = text;
     }
     return r;
@@ -464,12 +454,10 @@ SearchOutcome searchOn(SearchWorker& w, const char* fen, int depth) {
     initSearchStack(*w.stack);
     GoParams go{};
     go.depth = depth;
-    MoveList rootMoves;
-    rootMoves.count = 0;
-    rootSearch(w, pos, go, rootMoves);
-    SearchOutcome r{w.multiPvTable.scores[0], "0000", w.nodeCount};
+    const SearchReply reply = runSearchOn(w, pos, go);
+    SearchOutcome r{w.root.current.scores[0], "0000", w.nodeCount};
     char text[8];
-    moveToText(w.stack->ply[0].pv[0], text);
+    moveToText(reply.best, text);
     r.move = text;
     return r;
 }
@@ -482,16 +470,64 @@ TEST(Workers, ASecondWorkerSharesOnlyTheSharedRecord) {
     std::unique_ptr<SearchWorker, void (*)(SearchWorker*)> second(createWorker(*first.shared), destroyWorker);
     ASSERT_NE(second->stack, first.stack);
     SearchOutcome a = searchOn(first, fen, 7);
-    const Move firstBest = first.stack->ply[0].pv[0];
+    const Move firstBest = placeLine(first.root.completed, 0).moves[0];
     SearchOutcome other = searchOn(*second, StartFen, 6);
     EXPECT_EQ(first.nodeCount, a.nodes);
-    EXPECT_EQ(first.stack->ply[0].pv[0], firstBest);
-    EXPECT_EQ(first.multiPvTable.scores[0], a.score);
+    EXPECT_EQ(placeLine(first.root.completed, 0).moves[0], firstBest);
+    EXPECT_EQ(first.root.current.scores[0], a.score);
     SearchOutcome b = searchOn(*second, fen, 7);
     EXPECT_EQ(b.nodes, a.nodes);
     EXPECT_EQ(b.move, a.move);
     EXPECT_EQ(b.score, a.score);
     EXPECT_NE(other.nodes, b.nodes);
+}
+
+// The reply read from the root record: the best line of the last completed
+// iteration (its move, and the next as the ponder move), and with a limited
+// strength one of that iteration's candidates with the move that follows
+// it. Without a listener an infinite search ends at its last iteration.
+TEST(Reply, ReadFromTheRootRecord) {
+    SearchWorker& e = testWorker();
+    SearchSettings& settings = e.shared->settings;
+    struct Case {
+        const char* fen;
+        bool limited;
+        int elo;
+    } cases[] = {
+        {StartFen, false, 0},
+        {"r4rk1/1pp1qppp/p1np1n2/2b1p1B1/2B1P1b1/P1NP1N2/1PP1QPPP/R4RK1 w - - 0 10", false, 0},
+        {StartFen, true, 1000},
+        {"r4rk1/1pp1qppp/p1np1n2/2b1p1B1/2B1P1b1/P1NP1N2/1PP1QPPP/R4RK1 w - - 0 10", true, 1400},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.fen) + (c.limited ? " limited" : ""));
+        Position pos = *newPosition(c.fen);
+        settings.limitStrength = c.limited;
+        settings.uciElo = c.limited ? c.elo : DefaultSettings.uciElo;
+        GoParams go{};
+        go.infinite = true;
+        go.depth = 5;
+        const SearchReply reply = searchAfresh(e, pos, go);
+        const RootPlaces& done = e.root.completed;
+        EXPECT_FALSE(stopRequested(*e.shared));
+        ASSERT_TRUE(hasLine(done));
+        const int place = [&] {
+            for (int i = 0; i < MaxMultiPv && done.scores[i] != -ScoreInfinite; ++i)
+                if (placeLine(done, i).moves[0] == reply.best) return i;
+            return -1;
+        }();
+        ASSERT_GE(place, 0);
+        EXPECT_TRUE(c.limited || place == 0);
+        const RootLine& line = placeLine(done, place);
+        EXPECT_EQ(reply.score, done.scores[place]);
+        EXPECT_EQ(reply.depth, done.iteration);
+        EXPECT_EQ(reply.ponder, line.length > 1 ? line.moves[1] : MoveNone);
+        if (!c.limited) {
+            EXPECT_EQ(done.iteration, 5);
+        }
+    }
+    settings.limitStrength = DefaultSettings.limitStrength;
+    settings.uciElo = DefaultSettings.uciElo;
 }
 
 }  // namespace

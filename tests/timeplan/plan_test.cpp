@@ -46,21 +46,21 @@ TEST(TimePlan, AllocationExamples) {
     for (const Case& c : cases) {
         settings.rateOfPlay = c.rate;
         settings.moveOverhead = c.overhead;
-        setSearchLimits(e, 0, 0, 0, 0, c.ponder, false);
-        allocateTime(e, pos, c.wtime, 999999, 0, 0, c.movestogo, c.ponder);
+        setSearchLimits(*e.shared, 0, 0, 0, 0, c.ponder, false);
+        allocateTime(*e.shared, pos, c.wtime, 999999, 0, 0, c.movestogo, c.ponder);
         std::string what = "wtime " + std::to_string(c.wtime) + " rate " + std::to_string(c.rate) +
                            " movestogo " + std::to_string(c.movestogo) + " overhead " +
                            std::to_string(c.overhead);
         EXPECT_EQ(limits.targetTime, c.target) << what;
         EXPECT_EQ(limits.maximumTime, c.maximum) << what;
-        EXPECT_EQ(e.pollCountdown, c.countdown) << what;
+        EXPECT_EQ(limits.firstPoll, c.countdown) << what;
         EXPECT_EQ(limits.pollInterval, c.interval) << what;
     }
     settings.rateOfPlay = DefaultSettings.rateOfPlay;
     settings.moveOverhead = DefaultSettings.moveOverhead;
     // Black's clock is the one read with Black to move.
     Position black = *newPosition("rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq e3 0 1");
-    allocateTime(e, black, 0, 60000, 0, 5000, 0, false);
+    allocateTime(*e.shared, black, 0, 60000, 0, 5000, 0, false);
     EXPECT_EQ(limits.targetTime, 6770);  // (60000 + 28.41 * 5000) / 29.41 - 100
 }
 

@@ -25,9 +25,9 @@ Plan plan(int wtime, int winc, int movetime = 0, bool ponder = false, bool infin
           int depth = 0, int* countdown = nullptr) {
     SearchWorker& e = testWorker();
     e.shared->settings.rateOfPlay = 1;
-    setSearchLimits(e, depth, 0, 0, movetime, ponder, infinite);
-    allocateTime(e, startPosition(), wtime, 999999, winc, 0, 0, ponder);
-    if (countdown) *countdown = e.pollCountdown;
+    setSearchLimits(*e.shared, depth, 0, 0, movetime, ponder, infinite);
+    allocateTime(*e.shared, startPosition(), wtime, 999999, winc, 0, 0, ponder);
+    if (countdown) *countdown = e.shared->limits.firstPoll;
     return {e.shared->limits.targetTime, e.shared->limits.maximumTime, e.shared->limits.pollInterval};
 }
 
@@ -81,8 +81,8 @@ TEST(SuddenDeath, NoMoveSpendsTheReserve) {
         for (bool ponder : {false, true}) {
             e.shared->settings.rateOfPlay = rate;
             for (int wtime = 0; wtime <= 400000; wtime += wtime < 2000 ? 1 : 97) {
-                setSearchLimits(e, 0, 0, 0, 0, ponder, false);
-                allocateTime(e, startPosition(), wtime, 999999, 0, 0, 0, ponder);
+                setSearchLimits(*e.shared, 0, 0, 0, 0, ponder, false);
+                allocateTime(*e.shared, startPosition(), wtime, 999999, 0, 0, 0, ponder);
                 int keep = wtime < reserve ? wtime : reserve;
                 ASSERT_LE(e.shared->limits.maximumTime, wtime - keep)
                     << "wtime " << wtime << " rate " << rate;
@@ -115,8 +115,8 @@ TEST(SuddenDeath, LongGamesKeepTheirClock) {
     for (const Case& c : cases) {
         double clock = c.startMs;
         for (int move = 1; move <= c.moves; ++move) {
-            setSearchLimits(e, 0, 0, 0, 0, false, false);
-            allocateTime(e, startPosition(), int(clock), 999999, 0, 0, 0, false);
+            setSearchLimits(*e.shared, 0, 0, 0, 0, false, false);
+            allocateTime(*e.shared, startPosition(), int(clock), 999999, 0, 0, 0, false);
             clock -= e.shared->limits.maximumTime + c.overheadMs;
             ASSERT_GE(clock, c.atLeastMs) << "start " << c.startMs << " move " << move;
         }
@@ -137,8 +137,8 @@ TEST(SuddenDeath, OnlyWithoutIncrementAndMovesToGo) {
         {150, 0, 40, 2, 8},  // more than 29.4 moves to go: planned as 29.4, still refilled
     };
     for (const Case& c : cases) {
-        setSearchLimits(e, 0, 0, 0, 0, false, false);
-        allocateTime(e, startPosition(), c.wtime, 999999, c.winc, 0, c.movestogo, false);
+        setSearchLimits(*e.shared, 0, 0, 0, 0, false, false);
+        allocateTime(*e.shared, startPosition(), c.wtime, 999999, c.winc, 0, c.movestogo, false);
         EXPECT_EQ(e.shared->limits.targetTime, c.target) << "winc " << c.winc << " movestogo " << c.movestogo;
         EXPECT_EQ(e.shared->limits.maximumTime, c.maximum) << "winc " << c.winc << " movestogo " << c.movestogo;
     }

@@ -54,10 +54,10 @@ TEST(TimePlan, FixedLimitsAndMode) {
     };
     for (const Case& c : cases) {
         requestStop(*e.shared);  // left over from the search before
-        setSearchLimits(e, c.depth, c.nodes, c.mate, c.movetime, c.ponder, c.infinite);
+        setSearchLimits(*e.shared, c.depth, c.nodes, c.mate, c.movetime, c.ponder, c.infinite);
         EXPECT_EQ(e.shared->limits.depthLimit, c.depthLimit);
         EXPECT_EQ(e.shared->limits.pollInterval, c.interval);
-        EXPECT_EQ(e.pollCountdown, c.interval);
+        EXPECT_EQ(e.shared->limits.firstPoll, c.interval);
         EXPECT_EQ(e.shared->limits.mode, c.mode);
         EXPECT_FALSE(stopRequested(*e.shared));
     }
@@ -84,7 +84,9 @@ TEST(TimePlan, PeriodicCheckStopsAtTheTargetOnlyUnderAZeroWindowTest) {
         {ModeUntimed, 9, 0, 100000, true, false, false},  // only "stop" ends it
     };
     for (const Case& c : cases) {
-        setSearchLimits(e, 0, 0, 0, 0, false, false);
+        setSearchLimits(*e.shared, 0, 0, 0, 0, false, false);
+    beginWorkerSearch(e);
+        beginWorkerSearch(e);
         DrivenClock clock(e);
         limits.targetTime = 1000;
         limits.maximumTime = 5000;
@@ -107,19 +109,20 @@ TEST(TimePlan, PeriodicCheckStopsAtTheTargetOnlyUnderAZeroWindowTest) {
 TEST(TimePlan, EndOfIterationDecision) {
     SearchWorker& e = testWorker();
     SearchLimits& limits = e.shared->limits;
-    setSearchLimits(e, 0, 0, 0, 0, false, false);
+    setSearchLimits(*e.shared, 0, 0, 0, 0, false, false);
+    beginWorkerSearch(e);
     DrivenClock clock(e);  // no time passes
     limits.targetTime = 1000;
     e.rootMoveCount = 20;
     e.easyMove = MoveNone;
     e.iteration = 4;
     e.lastBestScore = 100;
-    e.multiPvTable.scores[0] = 63;  // fell by 37
+    e.root.current.scores[0] = 63;  // fell by 37
     e.bestMoveChanges[4] = 2;
     EXPECT_FALSE(endOfIterationStop(e));
     EXPECT_EQ(limits.extraTime, 1000 * 2 * 30 / 100 + 1000 * 130 / 100);
     EXPECT_EQ(e.lastBestScore, 63);
-    e.multiPvTable.scores[0] = 27;  // fell by 36: no penalty
+    e.root.current.scores[0] = 27;  // fell by 36: no penalty
     e.bestMoveChanges[4] = 0;
     EXPECT_FALSE(endOfIterationStop(e));
     EXPECT_EQ(limits.extraTime, 0);
@@ -134,10 +137,11 @@ TEST(TimePlan, EndOfIterationDecision) {
     EXPECT_FALSE(endOfIterationStop(e));
 
     // Mate scores in iterations 1 to 4 add up past 6.
-    setSearchLimits(e, 0, 0, 0, 0, false, false);
+    setSearchLimits(*e.shared, 0, 0, 0, 0, false, false);
+    beginWorkerSearch(e);
     e.rootMoveCount = 20;
     limits.targetTime = 100000;
-    e.multiPvTable.scores[0] = 32695;
+    e.root.current.scores[0] = 32695;
     for (int it = 1; it <= 4; ++it) {
         e.iteration = it;
         e.bestMoveChanges[it] = 0;
@@ -172,13 +176,15 @@ TEST(TimePlan, EndOfIterationShareOfTheTargetAndTheEasyMove) {
         {4, ModeUntimed, true, 0, 900, false},
     };
     for (const Case& c : cases) {
-        setSearchLimits(e, 0, 0, 0, 0, false, false);
+        setSearchLimits(*e.shared, 0, 0, 0, 0, false, false);
+    beginWorkerSearch(e);
+        beginWorkerSearch(e);
         DrivenClock clock(e);
         limits.mode = c.mode;
         limits.targetTime = 1000;
         e.iteration = c.iteration;
         e.rootMoveCount = 20;
-        e.multiPvTable.scores[0] = 20;
+        e.root.current.scores[0] = 20;
         e.lastBestScore = 20;
         e.bestMoveChanges[c.iteration] = c.changes;
         e.easyMove = c.easyMove ? easy : MoveNone;
@@ -213,20 +219,19 @@ TEST(TimePlan, TimedSearchOnANodeClockStopsAtTheTargetUnderAZeroWindowTest) {
     SearchWorker& e = testWorker();
     const SearchLimits& limits = e.shared->limits;
     Position start = *newPosition("r1bqkb1r/1ppp1ppp/p1n2n2/4p3/B3P3/5N2/PPPP1PPP/RNBQK2R w KQkq - 2 5");
-    static MoveList rootMoves;
     int targetStops = 0;
     for (int clock = 3000; clock <= 60000; clock += 3000) {
         e.shared->tt.clear();
         e.history = HistoryTables();
         initSearchStack(*e.stack);
-        rootMoves.count = 0;
         readings.clear();
         e.shared->tickSource = nodeClock;
-        GoParams go{};
+        static GoParams go;
+        go = GoParams{};
         go.wtime = go.btime = clock;
-        rootSearch(e, start, go, rootMoves);
+        const SearchReply reply = runSearchOn(e, start, go);
         e.shared->tickSource = nullptr;
-        ASSERT_GE(e.stack->ply[0].pvLength, 1u);
+        ASSERT_GT(reply.best, MoveNone);
         if (!stopRequested(*e.shared)) continue;  // ended after an iteration
         // The last reading before the stop was asked for is the check that asked.
         const Reading* stop = nullptr;

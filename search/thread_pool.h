@@ -1,8 +1,8 @@
-// The helper threads of a parallel search: each owns a worker (position,
-// stack, history, pawn cache) and searches the main thread's root beside it,
-// sharing only the transposition table and the stop request. They start
-// when more threads are asked for, sleep between searches, and end when
-// fewer are asked for or the engine ends.
+// The thread pool of a parallel search: each helper thread owns a worker
+// (position, root lines, stack, history, pawn cache) and searches the main
+// thread's root beside it, sharing only the transposition table and the
+// stop request. Helpers start when more threads are asked for, sleep
+// between searches, and end when fewer are asked for or the engine ends.
 #pragma once
 #include <cstdint>
 
@@ -13,6 +13,8 @@
 // The "Threads" range: the main thread and up to 255 helpers, one
 // used-entry counter of the table each.
 constexpr int MaxSearchThreads = TranspositionCounterSlots;
+// The main thread alone, until the option asks for more.
+constexpr int DefaultSearchThreads = 1;
 
 // Starts or ends helpers until threads - 1 of them wait (threads clamped
 // to 1..MaxSearchThreads); returns the number of threads that will search.
@@ -25,10 +27,10 @@ extern int HelperStartLimit;
 // The number of threads a search uses now (1 without helpers).
 int searchThreads(const SearchShared& shared);
 
-// Wakes every helper to search root over rootMoves to iteration last
-// (none at a limited strength, which searches alone).
-// The main thread calls it once it has written the search's limits.
-void startHelpers(SearchShared& shared, const Position& root, const MoveList& rootMoves, int last);
+// Wakes every helper to search the shared record's root to iteration last
+// (none at a limited strength, which searches alone). The main thread
+// calls it once it has written the search's limits and root.
+void startHelpers(SearchShared& shared, int last);
 // Stops the helpers' search and returns once every helper sleeps again.
 void finishHelpers(SearchShared& shared);
 
@@ -36,8 +38,6 @@ void finishHelpers(SearchShared& shared);
 // the main thread's nodes since its last poll (a helper's: its own).
 uint64_t searchedNodes(const SearchWorker& worker);
 
-// After finishHelpers: with one principal variation asked for, a helper
-// that completed a deeper iteration than the main thread with a better
-// score gives the reply, written into ply record 0 of the main worker, and
-// its line is shown.
-void adoptHelperReply(SearchWorker& main);
+// The helpers' workers, 0 to searchThreads - 2, for the main thread while
+// the helpers sleep.
+SearchWorker& helperWorker(const SearchShared& shared, int helper);

@@ -1,35 +1,32 @@
-// The helper pool: one sleeping thread per helper, woken for each search by
+// The thread pool: one sleeping thread per helper, woken for each search by
 // a new job number under the pool's lock and counted back in as each ends
-// its search. The job (root position, root moves, last iteration) is
-// written by the main thread while every helper sleeps; the lock orders
-// that write before the helpers' reads, and their results before the main
-// thread's reads once they are counted back.
-#include "search/helpers.h"
+// its search. The job (the shared record's root and limits, the last
+// iteration) is written by the main thread while every helper sleeps; the
+// lock orders that write before the helpers' reads, and their results
+// before the main thread's reads once they are counted back.
+#include "search/thread_pool.h"
 
 #include <new>
 
 #include "platform/threads.h"
 #include "search/engine.h"
-#include "search/report.h"
 #include "search/search.h"
 #include "search/timeman.h"
 
 struct HelperSlot {
-    HelperPool* pool;
+    ThreadPool* pool;
     SearchWorker* worker;
     PlatformThread* thread;
     uint32_t seenJob;  // the job number last taken (under the lock)
     bool leave;        // asked to end (under the lock)
 };
 
-struct HelperPool {
+struct ThreadPool {
     ThreadSignal* signal;
     int32_t count;  // helpers, slots 0..count-1 (the main thread's to change)
     HelperSlot slots[MaxSearchThreads - 1];
     uint32_t job;     // under the lock
     int32_t running;  // helpers not yet back from the job (under the lock)
-    Position root;
-    MoveList rootMoves;
     int32_t last;
 };
 
@@ -38,27 +35,15 @@ int HelperStartLimit = 0;
 namespace {
 
 // A helper's search, on its own copy of the root and of the move list.
-void helperSearch(SearchWorker& worker, const HelperPool& pool) {
-    static_assert(sizeof(MoveList) <= 4096, "a helper copies the root move list on its stack");
-    MoveList rootMoves = pool.rootMoves;
-    worker.pos = pool.root;
-    worker.history = HistoryTables();
-    worker.zeroWindow = 0;
-    worker.researching = 0;
-    worker.easyMove = MoveNone;
-    worker.rootMoveCount = rootMoves.count;
-    worker.pollCountdown = worker.shared->limits.pollInterval;
-    worker.lastTick = worker.lastReportTick = worker.shared->limits.searchStartTick;
-    worker.stack->ply[0].pvLength = 0;
-    worker.stack->ply[0].pv[0] = MoveNull;
-    resetSearchCounters(worker);
-    deepen(worker, rootMoves, pool.last);
+void helperSearch(SearchWorker& worker, const ThreadPool& pool) {
+    beginWorkerSearch(worker);
+    deepen(worker, pool.last);
     publishNodes(worker);  // the whole count, before the main thread reads the sum
 }
 
 void helperLoop(void* context) {
     HelperSlot& slot = *static_cast<HelperSlot*>(context);
-    HelperPool& pool = *slot.pool;
+    ThreadPool& pool = *slot.pool;
     lockSignal(pool.signal);
     for (;;) {
         while (!slot.leave && slot.seenJob == pool.job) waitSignal(pool.signal);
@@ -72,7 +57,7 @@ void helperLoop(void* context) {
     unlockSignal(pool.signal);
 }
 
-bool addHelper(HelperPool& pool, SearchShared& shared) {
+bool addHelper(ThreadPool& pool, SearchShared& shared) {
     if (HelperStartLimit > 0 && pool.count >= HelperStartLimit) return false;
     HelperSlot& slot = pool.slots[pool.count];
     SearchWorker* worker = createWorker(shared);  // with a pawn cache of its own
@@ -90,7 +75,7 @@ bool addHelper(HelperPool& pool, SearchShared& shared) {
     return true;
 }
 
-void removeHelper(HelperPool& pool) {
+void removeHelper(ThreadPool& pool) {
     HelperSlot& slot = pool.slots[pool.count - 1];
     lockSignal(pool.signal);
     slot.leave = true;
@@ -107,13 +92,13 @@ int setSearchThreads(SearchShared& shared, int threads) {
     if (threads < 1) threads = 1;
     if (threads > MaxSearchThreads) threads = MaxSearchThreads;
     finishHelpers(shared);
-    if (!shared.helpers && threads > 1) {
-        HelperPool* pool = new (std::nothrow) HelperPool();
+    if (!shared.pool && threads > 1) {
+        ThreadPool* pool = new (std::nothrow) ThreadPool();
         if (!pool) return 1;
         pool->signal = createSignal();
-        shared.helpers = pool;
+        shared.pool = pool;
     }
-    HelperPool* pool = shared.helpers;
+    ThreadPool* pool = shared.pool;
     if (!pool) return 1;
     while (pool->count > threads - 1) removeHelper(*pool);
     while (pool->count < threads - 1 && addHelper(*pool, shared)) {
@@ -121,24 +106,22 @@ int setSearchThreads(SearchShared& shared, int threads) {
     if (pool->count == 0) {
         destroySignal(pool->signal);
         delete pool;
-        shared.helpers = nullptr;
+        shared.pool = nullptr;
         return 1;
     }
     return pool->count + 1;
 }
 
-int searchThreads(const SearchShared& shared) { return shared.helpers ? shared.helpers->count + 1 : 1; }
+int searchThreads(const SearchShared& shared) { return shared.pool ? shared.pool->count + 1 : 1; }
 
-void startHelpers(SearchShared& shared, const Position& root, const MoveList& rootMoves, int last) {
+void startHelpers(SearchShared& shared, int last) {
     // The table's rule for one thread unless helpers store into it too.
     shared.tt.sharedStores = false;
-    HelperPool* pool = shared.helpers;
+    ThreadPool* pool = shared.pool;
     if (!pool) return;
     // A limited level searches alone: its levels were fitted on one thread.
     if (shared.strength.active) return;
     shared.tt.sharedStores = pool->count > 0;
-    pool->root = root;
-    pool->rootMoves = rootMoves;
     pool->last = last;
     lockSignal(pool->signal);
     ++pool->job;
@@ -148,7 +131,7 @@ void startHelpers(SearchShared& shared, const Position& root, const MoveList& ro
 }
 
 void finishHelpers(SearchShared& shared) {
-    HelperPool* pool = shared.helpers;
+    ThreadPool* pool = shared.pool;
     if (!pool) return;
     lockSignal(pool->signal);
     if (pool->running > 0) requestStop(shared);
@@ -157,31 +140,10 @@ void finishHelpers(SearchShared& shared) {
 }
 
 uint64_t searchedNodes(const SearchWorker& worker) {
-    if (worker.index != 0 || !worker.shared->helpers) return worker.nodeCount;
+    if (worker.index != 0 || !worker.shared->pool) return worker.nodeCount;
     // The shared total, and the main thread's nodes since it last published.
     const uint64_t published = worker.shared->publishedNodes.load(std::memory_order_relaxed);
     return published + (worker.nodeCount - worker.publishedNodes.load(std::memory_order_relaxed));
 }
 
-void adoptHelperReply(SearchWorker& main) {
-    const HelperPool* pool = main.shared->helpers;
-    if (!pool || main.shared->limits.rootLines != 1) return;
-    // A helper that completed the last iteration, when the main thread did
-    // not, gives the result asked for; otherwise a helper's deeper iteration
-    // replaces the main thread's only with a better score.
-    const int end = main.shared->limits.helperDepthEnd;
-    const bool mainShort = end > 0 && main.completedDepth < end;
-    const SearchWorker* best = &main;
-    for (int i = 0; i < pool->count; ++i) {
-        const SearchWorker* helper = pool->slots[i].worker;
-        if (helper->completedLength == 0 || helper->completedDepth <= best->completedDepth) continue;
-        const bool asked = mainShort && helper->completedDepth >= end;
-        if (asked || helper->completedScore > best->completedScore) best = helper;
-    }
-    if (best == &main) return;
-    PlyRecord& root = main.stack->ply[0];
-    for (uint32_t i = 0; i < best->completedLength; ++i) root.pv[i] = best->completedLine[i];
-    root.pvLength = best->completedLength;
-    // The last line shown then starts with the move played, as GUIs expect.
-    printPlayedLine(main, best->completedDepth, best->completedScore, root.pv, int(root.pvLength));
-}
+SearchWorker& helperWorker(const SearchShared& shared, int helper) { return *shared.pool->slots[helper].worker; }
