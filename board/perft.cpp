@@ -1,6 +1,8 @@
 // Leaf count of the legal move tree.
 #include "board/perft.h"
 
+#include <cinttypes>
+
 #include "board/makemove.h"
 #include "board/movegen.h"
 
@@ -17,4 +19,23 @@ uint64_t perft(Position& pos, int depth) {
         unmakeMove(pos, list.moves[i], undo);
     }
     return nodes;
+}
+
+uint64_t perftDivide(Position& pos, int depth, FILE* out) {
+    if (depth < 1) return 1;
+    MoveList list;
+    list.count = 0;
+    genRootMoves(pos, list);
+    uint64_t total = 0;
+    for (uint32_t i = 0; i < list.count; ++i) {
+        UndoRecord undo;
+        makeMove(pos, list.moves[i], undo);
+        const uint64_t n = perft(pos, depth - 1);
+        unmakeMove(pos, list.moves[i], undo);
+        char text[8];
+        moveToText(list.moves[i], text);
+        fprintf(out, "%s: %" PRIu64 "\n", text, n);
+        total += n;
+    }
+    return total;
 }

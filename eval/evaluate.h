@@ -3,6 +3,7 @@
 // in play and endgame corrections.
 #pragma once
 #include <cstdint>
+#include <cstdio>
 
 #include "board/position.h"
 #include "eval/pawns.h"
@@ -26,6 +27,10 @@ struct EvalTrace {
     int result;              // White's point of view
     bool lazy;               // the lazy exit was taken
 };
+
+// The trace term by term (opening and endgame parts, phase, total) with the
+// side to move's score, one line per term.
+void printEvalTrace(const EvalTrace& trace, int score, FILE* out);
 
 // A lazy window no estimate leaves: every term is computed.
 constexpr int FullWindowLow = -32768, FullWindowHigh = 32767;

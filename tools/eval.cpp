@@ -107,25 +107,7 @@ int evalOne(const char* fen) {
     EvalTrace t;
     const int score = fullEvaluation(pos, t);
     std::printf("Position      %s\n", fen);
-    std::printf("Phase         %d (0 all pieces .. 24 none)\n\n", t.phase);
-    std::printf("%-22s %8s %8s\n", "", "opening", "endgame");
-    const struct { const char* name; int op, eg; } rows[] = {
-        {"Material", t.material, t.material},
-        {"Piece-square", t.pstOpening, t.pstEndgame},
-        {"Pawn structure", t.pawnsOpening, t.pawnsEndgame},
-        {"Pieces and mobility", t.mobilityOpening, t.mobilityEndgame},
-        {"King safety", t.kingOpening, t.kingEndgame},
-        {"Passed pawns", t.passedOpening, t.passedEndgame},
-        {"Patterns", t.patternsOpening, t.patternsEndgame},
-        {"Opposite bishops", t.bishopsOpening, t.bishopsEndgame},
-    };
-    for (const auto& r : rows) std::printf("%-22s %8d %8d\n", r.name, r.op, r.eg);
-    std::printf("%-22s %8d %8d\n", "Total", t.opening, t.endgame);
-    const int blended = (t.phase * t.endgame + (24 - t.phase) * t.opening) / 24;
-    std::printf("\n%-22s %8d\n", "Blended", blended);
-    std::printf("%-22s %8d\n", "Material correction", t.materialCorrection);
-    std::printf("%-22s %8d\n", "Score (White)", t.result);
-    std::printf("%-22s %8d\n", "Score (side to move)", score);
+    printEvalTrace(t, score, stdout);
     return 0;
 }
 

@@ -39,21 +39,7 @@ int divide(const char* fen, int depth, bool chess960) {
         return 1;
     }
     auto start = std::chrono::steady_clock::now();
-    MoveList list;
-    list.count = 0;
-    genRootMoves(pos, list);
-    uint64_t total = 0;
-    for (uint32_t i = 0; i < list.count; ++i) {
-        UndoRecord undo;
-        makeMove(pos, list.moves[i], undo);
-        uint64_t n = depth > 1 ? perft(pos, depth - 1) : 1;
-        unmakeMove(pos, list.moves[i], undo);
-        char text[8];
-        moveToText(list.moves[i], text);
-        printf("%s: %" PRIu64 "\n", text, n);
-        total += n;
-    }
-    if (depth < 1) total = 1;
+    const uint64_t total = perftDivide(pos, depth, stdout);
     printf("total %" PRIu64 "\n", total);
     printSpeed(total, secondsSince(start));
     return 0;

@@ -1,7 +1,9 @@
 #!/usr/bin/env python3
 """Average search depth and time per move of each engine in a match runner's
 PGN (move comments "{SCORE/DEPTH TIMEs}"), over moves 6 to 40 of each game, so
-that two weights files can be compared for the depth they reach at equal time.
+that two weights files can be compared for the depth they reach at equal time;
+then, over all moves, how many replies of each engine came without a depth
+and a score (a GUI shows no evaluation for those).
 
     tools/pgn-depths.py GAMES.pgn
 """
@@ -22,6 +24,8 @@ def main():
     depth = defaultdict(int)
     seconds = defaultdict(float)
     moves = defaultdict(int)
+    replies = defaultdict(int)
+    unscored = defaultdict(int)
     names = {}
     text = open(sys.argv[1], errors="replace").read()
     for game in text.split("[Event ")[1:]:
@@ -34,8 +38,10 @@ def main():
         body = game[game.find("\n\n"):]
         for comment in COMMENT.finditer(body):
             found = SCORED.match(comment.group(1))
+            name = names["White" if side == 0 else "Black"]
+            replies[name] += 1
+            unscored[name] += 0 if found else 1
             if found and 6 <= number <= 40:
-                name = names["White" if side == 0 else "Black"]
                 depth[name] += int(found.group(1))
                 seconds[name] += float(found.group(2))
                 moves[name] += 1
@@ -45,6 +51,8 @@ def main():
     for name in sorted(moves):
         print("%-12s moves %6d  average depth %.2f  average time %.3f s" %
               (name, moves[name], depth[name] / moves[name], seconds[name] / moves[name]))
+    for name in sorted(replies):
+        print("%-12s replies %6d  without a depth and score %d" % (name, replies[name], unscored[name]))
     return 0
 
 

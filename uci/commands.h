@@ -23,3 +23,8 @@ void handlePosition(const char* text, Position& pos, bool chess960 = false);
 void handleGo(const char* text, Protocol& protocol, const Position& pos, Engine& engine);
 // Appends the legal moves named by the tokens of text; unknown tokens are dropped.
 void parseSearchMoves(const char* text, MoveList& list, const Position& pos);
+// Commands beyond the protocol, for testing and tuning (uci/debug_commands.cpp):
+// "go perft N", "d" and "eval".
+void handlePerft(const char* text, const Position& pos);
+void handleDisplay(const Position& pos);
+void handleEval(const Position& pos, Engine& engine);

@@ -1,7 +1,8 @@
 // The "go" command: reads the search parameters, hands them to the search
 // (runSearch, which also waits for "stop" or "ponderhit" through the
 // protocol's listener), and prints the "bestmove" reply with its ponder
-// move.
+// move, after the scored line of the move played when the search showed
+// none.
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -84,7 +85,9 @@ void handleGo(const char* text, Protocol& protocol, const Position& pos, Engine&
     // An infinite or ponder search answers only after "stop", "ponderhit"
     // or the end of input; other commands read meanwhile run after the reply.
     protocol.waitsForStop = go.infinite || go.ponder;
+    protocol.scoredLineShown = 0;
     const SearchReply reply = runSearch(engine, pos, go);
     protocol.waitsForStop = 0;
+    printReplyLine(*engine.worker, reply);
     if (!protocol.quitting) printReply(reply);
 }

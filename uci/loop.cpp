@@ -63,6 +63,16 @@ void handleSetOption(char* line, const Protocol& protocol, Engine& engine) {
     setOption(engine, name, value);
 }
 
+// A command of one word and nothing after it but blanks ("d" must not be
+// taken for "debug").
+bool isWord(const char* line, const char* word) {
+    const size_t length = strlen(word);
+    if (strncmp(line, word, length) != 0) return false;
+    for (const char* p = line + length; *p; ++p)
+        if (*p != ' ' && *p != '\t' && *p != '\r' && *p != '\n') return false;
+    return true;
+}
+
 }  // namespace
 
 bool canDeferLine() { return sizeof deferred - deferredEnd >= MaxLineLength + 1; }
@@ -77,7 +87,9 @@ bool deferLine(const char* line) {
 }
 
 void runCommand(char* line, Protocol& protocol, Position& pos, Engine& engine) {
-    if (startsWith(line, "go")) {
+    if (startsWith(line, "go perft")) {
+        handlePerft(restOfLine(line, 8), pos);
+    } else if (startsWith(line, "go")) {
         handleGo(restOfLine(line, 3), protocol, pos, engine);
     } else if (startsWith(line, "position")) {
         handlePosition(restOfLine(line, 9), pos, engine.shared.settings.chess960 != 0);
@@ -95,6 +107,10 @@ void runCommand(char* line, Protocol& protocol, Position& pos, Engine& engine) {
         // nothing is running
     } else if (startsWith(line, "quit")) {
         protocol.quitting = 1;
+    } else if (isWord(line, "d")) {
+        handleDisplay(pos);
+    } else if (isWord(line, "eval")) {
+        handleEval(pos, engine);
     }
 }
 

@@ -10,6 +10,7 @@
 #include "search/engine.h"
 #include "search/thread_pool.h"
 #include "uci/decimal.h"
+#include "uci/protocol.h"
 
 namespace {
 
@@ -47,6 +48,11 @@ void applyRateOfPlay(Engine& engine, const OptionValue& value) {
 
 void applyMoveOverhead(Engine& engine, const OptionValue& value) {
     engine.shared.settings.moveOverhead = value.number;
+}
+
+// A matter of the info lines alone, so the protocol keeps it.
+void applyShowWdl(Engine& engine, const OptionValue& value) {
+    if (Protocol* protocol = listeningProtocol(engine.shared)) protocol->showWdl = uint8_t(value.number);
 }
 
 void applyLimitStrength(Engine& engine, const OptionValue& value) {
@@ -112,6 +118,7 @@ const UciOption UciOptions[] = {
     spin("Move Overhead", DefaultSettings.moveOverhead, 0, 5000, applyMoveOverhead),
     check("UCI_Chess960", DefaultSettings.chess960 != 0, applyChess960),
     check("UCI_ShowCurrLine", false, nullptr),
+    check("UCI_ShowWDL", false, applyShowWdl),
     text("UCI_EngineAbout", "Tovrik by Tarvish Lemuan", nullptr),
     check("UCI_LimitStrength", false, applyLimitStrength),
     spin("UCI_Elo", DefaultSettings.uciElo, MinStrengthElo, MaxStrengthElo, applyElo),
@@ -129,7 +136,7 @@ void announceOptions() {
         char range[256] = "";
         switch (option.type) {
             case OptionButton:
-                printf("option name %s type %s \n", option.name, OptionTypeNames[option.type]);
+                printf("option name %s type %s\n", option.name, OptionTypeNames[option.type]);
                 continue;
             case OptionCheck:
                 snprintf(defaultText, sizeof defaultText, "%s", option.defaultValue ? "true" : "false");
@@ -150,8 +157,10 @@ void announceOptions() {
                 snprintf(defaultText, sizeof defaultText, "%s", option.defaultText);
                 break;
         }
-        printf("option name %s type %s default %s %s\n", option.name, OptionTypeNames[option.type], defaultText,
-               range);
+        // Each line ends at its last word: some GUIs (Scid) read a default
+        // up to the end of the line, blanks included.
+        printf("option name %s type %s default %s%s%s\n", option.name, OptionTypeNames[option.type], defaultText,
+               range[0] ? " " : "", range);
     }
 }
 
@@ -171,7 +180,13 @@ const UciOption* findOption(const char* name) {
 
 void setOption(Engine& engine, const char* name, const char* value) {
     const UciOption* option = findOption(name);
-    if (!option || !option->announced) return;
+    if (!option || !option->announced) {
+        // A mistyped name would otherwise go unnoticed.
+        while (isPadding(*name)) ++name;
+        const int length = int(trimmedLength(name));
+        printf("info string unknown option%s%.*s\n", length ? " " : "", length, name);
+        return;
+    }
 
     // At most 127 characters of the value count, as far as its line feed.
     char text[128];

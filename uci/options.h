@@ -44,8 +44,9 @@ void restoreOptionDefaults(Engine& engine);
 // count, nor anything from a line feed on; null if none.
 const UciOption* findOption(const char* name);
 // "setoption": reads the value text for the option's kind and runs its
-// function. An unknown name, an option that is not settable or a combo
-// value naming none of its choices changes nothing; nothing is printed.
+// function. An unknown name, or an option that is not settable, changes
+// nothing and is named in "info string unknown option NAME"; a combo value
+// naming none of its choices changes nothing silently.
 void setOption(Engine& engine, const char* name, const char* value);
 // "min %d max %d" into out (at least 256 bytes).
 void spinRangeText(int minimum, int maximum, char* out);

@@ -10,11 +10,14 @@
 #include "search/shared.h"
 
 struct SearchWorker;
+struct SearchReply;
 
 struct Protocol {
     uint8_t optionsAnnounced;  // the first "uci" came: "setoption" is taken from then on
     uint8_t waitsForStop;      // "go infinite" or "go ponder": only stop, ponderhit or the end of input ends it
     uint8_t quitting;          // "quit" was read: no more output, the loop ends
+    uint8_t showWdl;           // UCI_ShowWDL: scored lines carry "wdl W D L"
+    uint8_t scoredLineShown;   // the running "go" printed a line with a score
 };
 
 // One line read while a search runs or waits for its "stop" (null: the end
@@ -34,6 +37,9 @@ void printCurrMove(SearchWorker& worker, Move m, int number);
 void printMultiPv(SearchWorker& worker);
 void printPlayedLine(SearchWorker& worker, int depth, int score, const Move* line, int length);
 void periodicReport(SearchWorker& worker);
+// Before "bestmove": the scored line of the line played, when the search
+// printed none (it ended in its first two iterations).
+void printReplyLine(SearchWorker& worker, const SearchReply& reply);
 
 // The listener that serves protocol: its info lines, its input poll and its
 // wait for "stop"; set on the shared record for the program's searches.

@@ -40,11 +40,14 @@ struct Options : ::testing::Test {
     }
 };
 
-TEST_F(Options, AnnouncesTwelveLinesOfTwelveRows) {
+TEST_F(Options, AnnouncesThirteenLinesOfThirteenRows) {
     testing::internal::CaptureStdout();
     announceOptions();
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), AnnouncedOptions);
-    ASSERT_EQ(UciOptionCount, 12);
+    const std::string announced = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(announced, AnnouncedOptions);
+    // Whatever rows are added: no line ends in a blank.
+    EXPECT_EQ(announced.find(" \n"), std::string::npos) << announced;
+    ASSERT_EQ(UciOptionCount, 13);
     const UciOption* chess960 = findOption("UCI_Chess960");
     ASSERT_NE(chess960, nullptr);
     EXPECT_EQ(chess960->announced, 1);
@@ -244,8 +247,25 @@ TEST_F(Options, NamesMatchRegardlessOfCaseAndPadding) {
     }
     set("MultiPV ", "4\r\n");
     EXPECT_EQ(settings.multiPv, 4);
-    set("Nothing", "1");
+    // A name that matches no row is named back, without its padding, and
+    // changes nothing.
+    const struct {
+        const char* name;
+        const char* said;
+    } unknown[] = {
+        {"Nothing", "info string unknown option Nothing\n"},
+        {" Hashh \r\n", "info string unknown option Hashh\n"},
+        {"Multi PV", "info string unknown option Multi PV\n"},
+        {"", "info string unknown option\n"},
+    };
+    for (const auto& u : unknown) {
+        SCOPED_TRACE(u.name);
+        testing::internal::CaptureStdout();
+        setOption(*engine, u.name, "1");
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), u.said);
+    }
     EXPECT_EQ(settings.multiPv, 4);
+    EXPECT_EQ(settings.hashMegabytes, 16);
     set("uci_chess960", "true");
     EXPECT_EQ(settings.chess960, 1);
     set("UCI_Chess960 ", "false\r\n");
@@ -279,7 +299,9 @@ TEST_F(Options, LongNamesAndValuesOverflowNothing) {
     set("MultiPV", longNumber.c_str());
     EXPECT_EQ(settings.multiPv, 3);
     std::string longName(300, 'H');
-    set(longName.c_str(), "1");  // matches nothing
+    testing::internal::CaptureStdout();
+    setOption(*engine, longName.c_str(), "1");  // matches nothing
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "info string unknown option " + longName + "\n");
     EXPECT_EQ(findOption(longName.c_str()), nullptr);
 }
 
@@ -287,6 +309,10 @@ TEST_F(Options, LongNamesAndValuesOverflowNothing) {
 struct OptionCommands : Options {
     Protocol protocol{};
     Position pos{};
+    void SetUp() override {
+        Options::SetUp();
+        engine->shared.listener = protocolListener(protocol);
+    }
     std::string run(const char* line) {
         std::string text = line;
         testing::internal::CaptureStdout();
@@ -337,6 +363,20 @@ TEST_F(OptionCommands, SecondUciRestoresTheDefaults) {
     EXPECT_EQ(settings.chess960, 0);
     EXPECT_EQ(settings.limitStrength, 0);
     EXPECT_EQ(settings.uciElo, 1500);
+}
+
+// UCI_ShowWDL belongs to the protocol (only the info lines read it), and a
+// mistyped name is said back on the line that sets it, after "uci" too.
+TEST_F(OptionCommands, ShowWdlAndUnknownNames) {
+    run("uci\n");
+    EXPECT_EQ(protocol.showWdl, 0);
+    EXPECT_EQ(run("setoption name UCI_ShowWDL value true\n"), "");
+    EXPECT_EQ(protocol.showWdl, 1);
+    EXPECT_EQ(run("setoption name Hashh value 64\n"), "info string unknown option Hashh\n");
+    EXPECT_EQ(run("setoption name Hash Size\n"), "info string unknown option Hash Size\n");
+    EXPECT_EQ(settings.hashMegabytes, 16);
+    run("uci\n");
+    EXPECT_EQ(protocol.showWdl, 0);
 }
 
 TEST_F(OptionCommands, ButtonWithoutValueAndNameWithoutOne) {

@@ -1,6 +1,8 @@
 // The "go" command on the real binary through pipes: the bestmove reply and
-// its format, the info lines, searchmoves, infinite and ponder searches with
-// stop and ponderhit, input served during a search, and the time limits.
+// its format, the info lines (a scored line before every reply, with
+// win/draw/loss rates when asked for), searchmoves, infinite and ponder
+// searches with stop and ponderhit, input served during a search, and the
+// time limits.
 // Every wait is bounded, so a hang fails instead of stalling the run.
 #include <gtest/gtest.h>
 
@@ -47,10 +49,102 @@ TEST(GoCommand, DepthOneAndOneMoveLine) {
     engine.send("position startpos");
     std::vector<std::string> lines;
     ASSERT_TRUE(goAndWait(engine, "go depth 1", lines));
-    ASSERT_EQ(lines.size(), 1u) << lines.front();  // no info before iteration 3
+    // Nothing of iteration 1 but the scored line of the reply.
+    ASSERT_EQ(lines.size(), 2u) << lines.front();
+    EXPECT_TRUE(isPvLine(lines[0], 1, 1)) << lines[0];
     // A quiet position: the line of depth 1 is the root move alone, so no ponder move.
     Reply reply = parseReply(lines.back());
     EXPECT_TRUE(reply.wellFormed && reply.ponder.empty()) << "[" << lines.back() << "]";
+    EXPECT_EQ(parsePvLine(lines[0]).moves, std::vector<std::string>{reply.move});
+}
+
+TEST(GoCommand, ScoredLineBeforeEveryReply) {
+    EngineProcess engine;
+    startEngine(engine);
+    expectScoredLineBeforeEveryReply(engine);
+}
+
+// With UCI_ShowWDL every scored line carries rates in permille that add up
+// to 1000, a mate a certain result, and the advantage ranks win over loss.
+TEST(GoCommand, ShowWdlOnScoredLines) {
+    EngineProcess engine;
+    engine.send("uci");
+    ASSERT_TRUE(engine.waitFor("uciok", Generous));
+    engine.send("setoption name UCI_ShowWDL value true");
+    const struct {
+        const char* fen;
+        const char* go;
+        int sign;  // of win - loss in the last line: 1, -1, 0 for either
+    } cases[] = {
+        {Positions[0], "go depth 6", 0},
+        {Positions[5], "go depth 6", 1},  // the pawn queens
+        {"4k3/8/8/8/8/8/q7/4K3 w - - 0 1", "go depth 6", -1},
+        {"r2qkb1r/pp2nppp/3p4/2pNN1B1/2BnP3/3P4/PPP2PPP/R2bK2R w KQkq - 1 1", "go mate 2", 1},
+        {Positions[2], "go nodes 1", 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.fen) + " / " + c.go);
+        engine.send(std::string("position fen ") + c.fen);
+        std::vector<std::string> lines;
+        ASSERT_TRUE(goAndWait(engine, c.go, lines));
+        PvLine last;
+        for (const std::string& l : lines) {
+            if (l.find(" score ") == std::string::npos) continue;
+            last = parsePvLine(l);
+            ASSERT_TRUE(last.ok && last.hasWdl) << l;
+            EXPECT_EQ(last.wdl[0] + last.wdl[1] + last.wdl[2], 1000) << l;
+            if (last.mate) {
+                EXPECT_EQ(last.wdl[last.score > 0 ? 0 : 2], 1000) << l;
+            }
+        }
+        ASSERT_TRUE(last.ok);
+        if (c.sign) {
+            EXPECT_GT(c.sign * (last.wdl[0] - last.wdl[2]), 0);
+        }
+    }
+    engine.send("setoption name UCI_ShowWDL value false");
+    engine.send("position startpos");
+    std::vector<std::string> lines;
+    ASSERT_TRUE(goAndWait(engine, "go depth 4", lines));
+    for (const std::string& l : lines) EXPECT_EQ(l.find(" wdl "), std::string::npos) << l;
+}
+
+// A game of a match runner (fastchess) that refused a line: the 100th
+// half-move without a capture or pawn move gives check, which the search
+// looks past (it might be mate), but the game ends there by the fifty-move
+// rule, and a shown line must end with it.
+TEST(GoCommand, ShownLinesEndWithTheFiftyMoveRule) {
+    const std::string game =
+        "position fen rnbqkb1r/pp3ppp/4pn2/2pp4/3P4/3BPN2/PPP2PPP/RNBQK2R w KQkq - 0 5 moves "
+    "b2b3 c5d4 e3d4 b8c6 e1g1 f8b4 a2a3 b4d6 c2c4 b7b6 b1c3 e8g8 f1e1 h7h6 c4d5 f6d5 c3d5 e6d5 c1b2 "
+    "c8e6 a1c1 a8c8 f3e5 d6e5 d4e5 d8g5 d3b5 c6a5 c1c8 f8c8 b3b4 a5c4 b2c1 g5g6 d1d4 g6g4 d4g4 e6g4 "
+    "f2f3 g4e6 f3f4 e6g4 h2h3 g4e6 e1d1 g7g6 f4f5 g6f5 c1h6 c4e5 d1c1 d5d4 c1c8 e6c8 h6f4 f7f6 g1f2 "
+    "c8b7 h3h4 g8g7 h4h5 e5g4 f2g3 g4e3 f4e3 d4e3 g3f4 g7h6 f4e3 b7g2 e3f4 g2e4 b5e8 e4d3 e8g6 a7a6 "
+    "g6f5 d3b5 f5e4 h6h5 f4f5 a6a5 f5f6 h5g4 f6e5 b5c4 e5d4 c4e2 b4a5 b6a5 e4c6 g4f4 c6g2 e2h5 d4c5 "
+    "h5e2 g2d5 a5a4 d5c6 f4e5 c6a4 e2g4 a4b5 g4d1 b5c4 d1c2 c5b4 e5d6 c4b3 c2e4 a3a4 d6c6 a4a5 c6b7 "
+    "b3c4 b7a7 b4c5 e4f3 c4b5 f3e4 c5d4 e4b7 b5e2 b7g2 d4c5 g2b7 e2f1 b7e4 c5d4 e4b7 f1d3 b7a6 d3c4 "
+    "a6c8 d4c3 c8b7 c4f1 b7e4 c3b4 a7b7 b4b5 b7a7 b5c5 e4f3 c5b4 f3d5 f1d3 d5a8 b4c3 a8c6 c3d4 c6h1 "
+    "d4c5 h1g2 d3f5 a7a6 c5b4 g2f1 f5e6 f1d3 e6d7 d3e2 d7c8 a6a7 b4c5 e2f3 c5b5 f3e2 b5b4 e2f1 c8e6 "
+    "f1d3 e6h3 d3e2 h3g2 a7a6 g2e4 a6a7 e4c6 a7a6 c6d7 e2f1 d7g4 a6a7 g4d1 a7a6 d1f3 f1d3 f3h1 d3f1 "
+    "h1a8 f1d3 a8d5 d3f1 d5e4 a6a7 e4b1 a7a6 b1a2 f1d3 a2f7 d3e2 f7b3 e2b5 b3c2 b5e2 c2g6 e2f1 g6h5"
+        " f1c4 h5g4 c4d5";  // 99 half-moves without a capture or pawn move
+    EngineProcess engine;
+    startEngine(engine);
+    engine.send(game);
+    for (const char* go : {"go depth 5 searchmoves g4e2", "go depth 5", "go nodes 1"}) {
+        SCOPED_TRACE(go);
+        std::vector<std::string> lines;
+        ASSERT_TRUE(goAndWait(engine, go, lines));
+        int scored = 0;
+        for (const std::string& l : lines) {
+            if (l.find(" score ") == std::string::npos) continue;
+            ++scored;
+            const PvLine pv = parsePvLine(l);
+            ASSERT_TRUE(pv.ok) << l;
+            EXPECT_EQ(pv.moves.size(), 1u) << l;
+        }
+        EXPECT_GT(scored, 0);
+    }
 }
 
 TEST(GoCommand, NoLegalMoveRepliesNullMove) {

@@ -97,17 +97,54 @@ inline std::string bestMoveOf(const std::string& reply) {
     return r.wellFormed ? r.move : "malformed:" + reply;
 }
 
-// "info multipv 1 depth D score cp|mate N time T nodes N nps N pv M1 M2 ... " with a blank after each move.
-inline bool isPvLine(const std::string& line, int minDepth, int maxDepth) {
+// "info multipv K depth D seldepth S score cp|mate N [wdl W D L] hashfull H
+// time T nodes N nps N pv M1 M2 ... " with a blank after each move; the
+// fields of a scored line, or none when the line has another shape.
+struct PvLine {
+    bool ok = false;
+    int rank = 0, depth = 0, seldepth = 0, score = 0;
+    bool mate = false, hasWdl = false;
+    int wdl[3] = {0, 0, 0};
+    std::vector<std::string> moves;
+};
+
+inline PvLine parsePvLine(const std::string& line) {
+    PvLine p;
     std::vector<std::string> f = fields(line);
-    if (f.size() < 17 || f[0] != "info" || f[1] != "multipv" || f[2] != "1" || f[3] != "depth") return false;
-    if (!isNumber(f[4], false) || atoi(f[4].c_str()) < minDepth || atoi(f[4].c_str()) > maxDepth) return false;
-    if (f[5] != "score" || (f[6] != "cp" && f[6] != "mate") || !isNumber(f[7], true)) return false;
-    if (f[8] != "time" || !isNumber(f[9], false) || f[10] != "nodes" || !isNumber(f[11], false)) return false;
-    if (f[12] != "nps" || !isNumber(f[13], false) || f[14] != "pv") return false;
-    for (size_t i = 15; i + 1 < f.size(); ++i)
-        if (!isMoveText(f[i])) return false;
-    return f.back().empty();
+    size_t i = 0;
+    auto word = [&](const char* w) { return i < f.size() && f[i] == w ? (++i, true) : false; };
+    auto number = [&](int& out, bool sign) {
+        if (i >= f.size() || !isNumber(f[i], sign)) return false;
+        out = atoi(f[i++].c_str());
+        return true;
+    };
+    auto any = [&]() { return i < f.size() && isNumber(f[i], false) ? (++i, true) : false; };
+    int hashfull = 0;
+    if (!word("info") || !word("multipv") || !number(p.rank, false) || !word("depth") || !number(p.depth, false) ||
+        !word("seldepth") || !number(p.seldepth, false) || !word("score"))
+        return p;
+    p.mate = word("mate");
+    if (!p.mate && !word("cp")) return p;
+    if (!number(p.score, true)) return p;
+    if (word("wdl")) {
+        p.hasWdl = true;
+        for (int& w : p.wdl)
+            if (!number(w, false)) return p;
+    }
+    if (!word("hashfull") || !number(hashfull, false) || hashfull > 1000 || !word("time") || !any() ||
+        !word("nodes") || !any() || !word("nps") || !any() || !word("pv"))
+        return p;
+    for (; i + 1 < f.size(); ++i) {
+        if (!isMoveText(f[i])) return p;
+        p.moves.push_back(f[i]);
+    }
+    p.ok = i + 1 == f.size() && f.back().empty() && !p.moves.empty();
+    return p;
+}
+
+inline bool isPvLine(const std::string& line, int minDepth, int maxDepth) {
+    PvLine p = parsePvLine(line);
+    return p.ok && p.rank == 1 && p.depth >= minDepth && p.depth <= maxDepth;
 }
 
 // Whether text is a legal move of the position described by the position line's FEN.
@@ -138,4 +175,39 @@ inline uint64_t lastInfoNodes(const std::vector<std::string>& lines) {
             if (f[i] == "nodes" && isNumber(f[i + 1], false)) nodes = std::stoull(f[i + 1]);
     }
     return nodes;
+}
+
+// What a match runner's compliance check asks of every reply (fastchess
+// --compliance): a scored line before "bestmove", also at clocks too short
+// for the third iteration and at node limits, whose line starts with the
+// move played and, when there is one, the ponder move.
+inline void expectScoredLineBeforeEveryReply(EngineProcess& engine) {
+    const char* const gos[] = {
+        "go wtime 100 btime 100", "go btime 100 wtime 100", "go wtime 100 winc 100 btime 100 binc 100",
+        "go wtime 10 btime 10",   "go movetime 1",          "go nodes 1",
+        "go nodes 300",           "go depth 1",             "go depth 2",
+    };
+    for (const char* fen : {Positions[0], Positions[1], Positions[2], Positions[3]}) {
+        for (const char* go : gos) {
+            SCOPED_TRACE(std::string(fen) + " / " + go);
+            engine.send(std::string("position fen ") + fen);
+            std::vector<std::string> lines;
+            ASSERT_TRUE(goAndWait(engine, go, lines));
+            const Reply reply = parseReply(lines.back());
+            ASSERT_TRUE(reply.wellFormed) << lines.back();
+            std::string last;
+            for (size_t i = 0; i + 1 < lines.size(); ++i) {
+                if (lines[i].find(" score ") == std::string::npos) continue;
+                EXPECT_TRUE(parsePvLine(lines[i]).ok) << lines[i];
+                last = lines[i];
+            }
+            ASSERT_FALSE(last.empty()) << "no scored line before " << lines.back();
+            const PvLine pv = parsePvLine(last);
+            ASSERT_TRUE(pv.ok) << last;
+            EXPECT_EQ(pv.moves.front(), reply.move) << last;
+            if (!reply.ponder.empty()) {
+                EXPECT_TRUE(pv.moves.size() >= 2 && pv.moves[1] == reply.ponder) << last;
+            }
+        }
+    }
 }

@@ -1,8 +1,9 @@
 // The "go" command of the real binary searching on four threads: mates at
 // their depth, the node limit summed over the threads, stop, ponderhit and
 // quit reaching every thread, MultiPV and searchmoves, and the helpers kept
-// between searches and ended when fewer threads are asked for, and the last
-// line shown starting with the reply (at the depth asked for). The
+// between searches and ended when fewer threads are asked for, the last
+// line shown starting with the reply (at the depth asked for), and a
+// scored line before every reply. The
 // ThreadSanitizer stage of the test command runs these on its build: each
 // test ends with the engine's exit status, which a data race would spoil.
 #include <gtest/gtest.h>
@@ -55,6 +56,8 @@ int depthOf(const std::string& pv) {
     size_t at = pv.find(" depth ");
     return at == std::string::npos ? 0 : std::atoi(pv.c_str() + at + 7);
 }
+
+TEST_F(GoThreads, ScoredLineBeforeEveryReply) { expectScoredLineBeforeEveryReply(engine); }
 
 TEST_F(GoThreads, MateFoundAtItsDepth) {
     for (const char* go : {"go depth 3", "go mate 2"}) {

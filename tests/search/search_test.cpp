@@ -56,6 +56,7 @@ void resetResults(SearchWorker& w, int multiPv, uint32_t rootMoves, int iteratio
     clearPlaces(w.root.current, iteration);
     for (int32_t& changes : w.bestMoveChanges) changes = -1;
     w.stack->ply[1].pvLength = 0;
+    w.seldepth = 0;
 }
 
 TEST(ResultTable, InfoLineFormat) {
@@ -76,15 +77,17 @@ TEST(ResultTable, InfoLineFormat) {
         int ms;
         const char* expected;
     } cases[] = {
-        {25, 5000, 50, "info multipv 1 depth 9 score cp 25 time 50 nodes 5000 nps 39062 pv e2e4 e7e5 \n"},
-        {-32635, 640, 640, "info multipv 1 depth 9 score cp -32635 time 640 nodes 640 nps 1000 pv e2e4 e7e5 \n"},
-        {32699, 1, 0, "info multipv 1 depth 9 score mate 1 time 0 nodes 1 nps 7 pv e2e4 e7e5 \n"},
+        {25, 5000, 50, "info multipv 1 depth 9 seldepth 14 score cp 25 hashfull 0 time 50 nodes 5000 nps 39062 pv e2e4 e7e5 \n"},
+        {-32635, 640, 640, "info multipv 1 depth 9 seldepth 14 score cp -32635 hashfull 0 time 640 nodes 640 nps 1000 pv e2e4 e7e5 \n"},
+        {32699, 1, 0, "info multipv 1 depth 9 seldepth 14 score mate 1 hashfull 0 time 0 nodes 1 nps 7 pv e2e4 e7e5 \n"},
         {-32698, 10000000000ULL, 1000,
-         "info multipv 1 depth 9 score mate -1 time 1000 nodes 10000000000 nps 1410065408 pv e2e4 e7e5 \n"},
-        {32636, 0, 0, "info multipv 1 depth 9 score mate 32 time 0 nodes 0 nps 0 pv e2e4 e7e5 \n"},
+         "info multipv 1 depth 9 seldepth 14 score mate -1 hashfull 0 time 1000 nodes 10000000000 nps 1410065408 pv e2e4 e7e5 \n"},
+        {32636, 0, 0, "info multipv 1 depth 9 seldepth 14 score mate 32 hashfull 0 time 0 nodes 0 nps 0 pv e2e4 e7e5 \n"},
     };
+    e.shared->tt.clear();  // hashfull 0
     for (const Case& c : cases) {
         resetResults(e, 1, 20, 9);
+        e.seldepth = 14;
         RootPlaces& t = e.root.current;
         t.scores[0] = c.score;
         t.slots[0] = 3;
@@ -95,6 +98,12 @@ TEST(ResultTable, InfoLineFormat) {
         t.lines[3].length = 2;
         EXPECT_EQ(captureStdout([&] { printMultiPv(e); }), c.expected);
     }
+    // With UCI_ShowWDL the rates follow the score (here the mate of the last case).
+    listening.protocol.showWdl = 1;
+    EXPECT_EQ(captureStdout([&] { printMultiPv(e); }),
+              "info multipv 1 depth 9 seldepth 14 score mate 32 wdl 1000 0 0 hashfull 0 time 0 nodes 0 nps 0 pv e2e4 "
+              "e7e5 \n");
+    listening.protocol.showWdl = 0;
     // Silent in the first two iterations, once "quit" has been read, and
     // without a protocol.
     e.iteration = 2;
@@ -122,8 +131,8 @@ TEST(ResultTable, OrderingAndMultiPv) {
     EXPECT_TRUE(recordRootResult(e, 10, m[0]));
     EXPECT_TRUE(recordRootResult(e, 30, m[1]));
     std::string out = captureStdout([&] { printMultiPv(e); });
-    EXPECT_NE(out.find("info multipv 1 depth 5 score cp 30 "), std::string::npos) << out;
-    EXPECT_NE(out.find("info multipv 2 depth 5 score cp 10 "), std::string::npos) << out;
+    EXPECT_NE(out.find("info multipv 1 depth 5 seldepth 0 score cp 30 "), std::string::npos) << out;
+    EXPECT_NE(out.find("info multipv 2 depth 5 seldepth 0 score cp 10 "), std::string::npos) << out;
     EXPECT_EQ(out.find("multipv 3"), std::string::npos) << out;
     EXPECT_NE(out.find(" pv b2b3 \n"), std::string::npos) << out;
 

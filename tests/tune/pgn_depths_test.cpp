@@ -1,7 +1,7 @@
 // tools/pgn-depths.py on a small match record: each player's moves 6 to 40
 // are averaged apart, and a reply without a score (an engine that printed
 // no info line) passes the turn without counting, so that the moves after
-// it stay with their own player.
+// it stay with their own player; the replies without a score are counted.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -24,6 +24,9 @@ TEST(PgnDepths, UnscoredReplyKeepsThePlayersApart) {
     EXPECT_EQ(status, 0) << out;
     EXPECT_NE(out.find("A            moves      2  average depth 5.00  average time 0.020 s"), std::string::npos) << out;
     EXPECT_NE(out.find("B            moves      3  average depth 20.67  average time 2.667 s"), std::string::npos) << out;
+    // Over all moves, the unscored reply is named.
+    EXPECT_NE(out.find("A            replies      3  without a depth and score 1"), std::string::npos) << out;
+    EXPECT_NE(out.find("B            replies      3  without a depth and score 0"), std::string::npos) << out;
 }
 
 }  // namespace

@@ -1,0 +1,72 @@
+// Commands for the people who test and tune the engine, beyond the UCI
+// protocol: "go perft N" (the move-generation count of every root move and
+// the total), "d" (the board, its FEN, key and checkers) and "eval" (the
+// static evaluation term by term). They read the position the "position"
+// command set and change nothing; after a refused "position" command "d"
+// shows the empty board and the others say there is no position.
+#include <cinttypes>
+#include <cstdio>
+
+#include "board/perft.h"
+#include "board/queries.h"
+#include "eval/evaluate.h"
+#include "uci/commands.h"
+#include "uci/decimal.h"
+
+namespace {
+
+// A scratch copy: the commands must not disturb the loop's position.
+Position scratch;
+
+void printSquare(Square sq) { printf(" %c%c", char('a' + sq % 8), char('1' + sq / 8)); }
+
+// A refused "position" command leaves no position: nothing to count or
+// evaluate (the empty board has no kings for the move generator).
+bool hasPosition(const Position& pos) {
+    if (isPlayable(pos)) return true;
+    printf("info string no position\n");
+    return false;
+}
+
+}  // namespace
+
+void handlePerft(const char* text, const Position& pos) {
+    if (!hasPosition(pos)) return;
+    scratch = pos;
+    const uint64_t total = perftDivide(scratch, readDecimal(text), stdout);
+    printf("\nNodes searched: %" PRIu64 "\n\n", total);
+}
+
+void handleDisplay(const Position& pos) {
+    static const char Letters[7] = {'.', 'p', 'n', 'b', 'r', 'q', 'k'};
+    printf("\n +---+---+---+---+---+---+---+---+\n");
+    for (int rank = 7; rank >= 0; --rank) {
+        for (int file = 0; file < 8; ++file) {
+            const int sq = rank * 8 + file;
+            char c = Letters[pos.board[sq] <= King ? pos.board[sq] : 0];
+            if (c != '.' && (pos.bySide[0] >> sq & 1)) c = char(c - 'a' + 'A');
+            printf(" | %c", c == '.' ? ' ' : c);
+        }
+        printf(" | %d\n +---+---+---+---+---+---+---+---+\n", rank + 1);
+    }
+    printf("   a   b   c   d   e   f   g   h\n\n");
+    char fen[FenSize];
+    writeFen(pos, fen);
+    printf("Fen: %s\n", fen);
+    printf("Key: %016" PRIX64 "\n", pos.key);
+    Bitboard checkers;
+    findCheckers(pos, checkers);
+    printf("Checkers:");
+    while (checkers) printSquare(popLowest(checkers));
+    printf("\n");
+}
+
+void handleEval(const Position& pos, Engine& engine) {
+    if (!hasPosition(pos)) return;
+    scratch = pos;
+    usePieceSquareTable(scratch, &engine.shared.tables->pst);
+    EvalTrace trace;
+    const int score = evaluate(scratch, *engine.shared.tables, engine.worker->pawnCache, FullWindowLow,
+                               FullWindowHigh, &trace);
+    printEvalTrace(trace, score, stdout);
+}
