@@ -34,6 +34,7 @@ void joinThread(PlatformThread* thread);
 // A mutex with one condition variable: threads wait on it, holding the
 // lock, until another changes what they wait for and wakes them all.
 struct ThreadSignal;
+// Null when the memory for it cannot be had.
 ThreadSignal* createSignal();
 void destroySignal(ThreadSignal* signal);
 void lockSignal(ThreadSignal* signal);

@@ -61,7 +61,8 @@ void joinThread(PlatformThread* thread) {
 }
 
 ThreadSignal* createSignal() {
-    ThreadSignal* signal = new ThreadSignal;
+    ThreadSignal* signal = new (std::nothrow) ThreadSignal;
+    if (!signal) return nullptr;
     pthread_mutex_init(&signal->mutex, nullptr);
     pthread_cond_init(&signal->condition, nullptr);
     return signal;

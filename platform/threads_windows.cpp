@@ -55,7 +55,8 @@ void joinThread(PlatformThread* thread) {
 }
 
 ThreadSignal* createSignal() {
-    ThreadSignal* signal = new ThreadSignal;
+    ThreadSignal* signal = new (std::nothrow) ThreadSignal;
+    if (!signal) return nullptr;
     InitializeCriticalSection(&signal->lock);
     InitializeConditionVariable(&signal->condition);
     return signal;

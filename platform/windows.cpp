@@ -6,6 +6,8 @@
 #define WIN32_LEAN_AND_MEAN
 #include <windows.h>
 
+#include <malloc.h>
+
 #include <cstdio>
 
 #include "platform/line_input.h"
@@ -29,12 +31,24 @@ void prepareConsole(HANDLE in) {
     FlushConsoleInputBuffer(in);
 }
 
-// Key presses arrive as events, a key down and a key up for each character,
-// so two or more pending events mean that the person has typed something.
+// A console read returns only once Enter is pressed, so input counts as
+// pending only when the key press of an Enter is among the queued events:
+// a half-typed line then never holds the search in the read.
 bool consoleInputAvailable(HANDLE in) {
     DWORD events = 0;
     if (!GetNumberOfConsoleInputEvents(in, &events)) return true;  // the read reports the fault
-    return events >= 2;
+    if (events == 0) return false;
+    INPUT_RECORD records[256];
+    DWORD peeked = 0;
+    if (!PeekConsoleInputA(in, records, events < 256 ? events : 256, &peeked)) return true;
+    for (DWORD i = 0; i < peeked; ++i) {
+        const INPUT_RECORD& r = records[i];
+        if (r.EventType == KEY_EVENT && r.Event.KeyEvent.bKeyDown &&
+            (r.Event.KeyEvent.wVirtualKeyCode == VK_RETURN || r.Event.KeyEvent.uChar.AsciiChar == '\r'))
+            return true;
+    }
+    // A queue too long to look through is read: a line has surely ended in it.
+    return peeked == 256;
 }
 
 }  // namespace
@@ -69,8 +83,7 @@ uint32_t tickCount() {
 
 void initConsole() { setvbuf(stdout, nullptr, _IONBF, 0); }
 
-bool inputAvailable() {
-    if (inputBuffered()) return true;
+bool standardInputPending() {
     HANDLE in = GetStdHandle(STD_INPUT_HANDLE);
     prepareConsole(in);
     DWORD mode = 0;
@@ -80,8 +93,16 @@ bool inputAvailable() {
     // the end of input, and the engine exits instead of waiting forever.
     DWORD waiting = 0;
     if (!PeekNamedPipe(in, nullptr, 0, nullptr, &waiting, nullptr)) return true;
+    // Bytes in the pipe: a read returns what is there without waiting for
+    // more, a line feed or not.
     return waiting > 0;
 }
+
+// Large pages on Windows need a privilege that users rarely hold: a plain
+// allocation aligned to cache lines.
+void* allocateLargeArray(size_t bytes) { return _aligned_malloc(bytes, 64); }
+
+void freeLargeArray(void* memory) { _aligned_free(memory); }
 
 // The path of the running .exe; "" when it does not fit (paths longer than
 // the buffer are rare and the working directory is searched first anyway).

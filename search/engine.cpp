@@ -12,14 +12,22 @@
 
 SearchWorker* createWorker(SearchShared& shared) {
     // Value-initialisation zeroes every field the steps below do not set.
-    SearchWorker* worker = new SearchWorker();
+    // Nothing here throws: a helper's worker asked for under memory pressure
+    // is refused like a thread the system will not start.
+    SearchWorker* worker = new (std::nothrow) SearchWorker();
+    if (!worker) return nullptr;
+    SearchStack* stack = new (std::nothrow) SearchStack();
+    if (!stack) {
+        delete worker;
+        return nullptr;
+    }
     worker->shared = &shared;
     clearPlaces(worker->root.current, 0);
     clearPlaces(worker->root.completed, 0);
     worker->easyMove = MoveNone;
     worker->history = HistoryTables();
     clearPawnCache(worker->pawnCache);
-    worker->stack = new SearchStack();
+    worker->stack = stack;
     initSearchStack(*worker->stack);
     return worker;
 }

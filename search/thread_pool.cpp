@@ -61,6 +61,7 @@ bool addHelper(ThreadPool& pool, SearchShared& shared) {
     if (HelperStartLimit > 0 && pool.count >= HelperStartLimit) return false;
     HelperSlot& slot = pool.slots[pool.count];
     SearchWorker* worker = createWorker(shared);  // with a pawn cache of its own
+    if (!worker) return false;
     worker->index = pool.count + 1;
     slot.pool = &pool;
     slot.worker = worker;
@@ -96,6 +97,10 @@ int setSearchThreads(SearchShared& shared, int threads) {
         ThreadPool* pool = new (std::nothrow) ThreadPool();
         if (!pool) return 1;
         pool->signal = createSignal();
+        if (!pool->signal) {
+            delete pool;
+            return 1;
+        }
         shared.pool = pool;
     }
     ThreadPool* pool = shared.pool;

@@ -1,12 +1,12 @@
-// The transposition table: sizing (a new array first, the old one kept when
-// memory is short), clearing in parallel slices, probing, the
+// The transposition table: sizing (a larger array before the old one is
+// freed, a smaller one after), clearing in parallel slices, probing, the
 // depth-preferred store with its bucket replacement choice, and the fill
 // level for "info hashfull".
 #include "search/tt.h"
 
 #include <cstdio>
-#include <new>
 
+#include "platform/platform.h"
 #include "platform/threads.h"
 
 uint32_t TranspositionMemoryLimit = 0;
@@ -23,27 +23,14 @@ constexpr uint64_t EmptyData = uint64_t(0x8000) << EntryScoreShift | uint64_t(0x
 constexpr uint32_t ReserveEntries = 4096;
 alignas(64) TranspositionEntry ReserveTable[ReserveEntries];
 
-constexpr std::align_val_t BucketAlignment{64};
-
 // A table up to this size is cleared on the caller's thread alone.
 constexpr uint64_t ClearSliceBytes = uint64_t(256) << 20;
 
-// k = floor(log2(megabytes)) after clamping to the allowed sizes.
-int tableMegabytes(int requested) {
-    int mb = requested < TranspositionMinMegabytes   ? TranspositionMinMegabytes
-             : requested > TranspositionMaxMegabytes ? TranspositionMaxMegabytes
-                                                     : requested;
-    int power = 1;
-    while (power * 2 <= mb) power *= 2;
-    return power;
-}
-
 TranspositionEntry* allocateEntries(int megabytes) {
     if (TranspositionMemoryLimit != 0 && uint32_t(megabytes) > TranspositionMemoryLimit) return nullptr;
-    // Buckets are 64 bytes: aligning the array keeps each bucket on one cache
-    // line. The standard aligned allocation serves every platform.
-    void* memory = ::operator new(size_t(megabytes) << 20, BucketAlignment, std::nothrow);
-    return static_cast<TranspositionEntry*>(memory);
+    // Buckets are 64 bytes: the platform's alignment keeps each bucket on
+    // one cache line.
+    return static_cast<TranspositionEntry*>(allocateLargeArray(size_t(megabytes) << 20));
 }
 
 inline void writeEntry(TranspositionEntry& e, uint64_t key, uint64_t data) {
@@ -70,17 +57,31 @@ void clearSlice(int slice, void* context) {
 
 }  // namespace
 
+// k = floor(log2(megabytes)) after clamping to the allowed sizes.
+int transpositionMegabytes(int requested) {
+    int mb = requested < TranspositionMinMegabytes   ? TranspositionMinMegabytes
+             : requested > TranspositionMaxMegabytes ? TranspositionMaxMegabytes
+                                                     : requested;
+    int power = 1;
+    while (power * 2 <= mb) power *= 2;
+    return power;
+}
+
+int TranspositionTable::megabytes() const {
+    return entries != nullptr && entries != ReserveTable ? int(entryCount >> 16) : 0;
+}
+
 void TranspositionTable::release() {
-    if (entries != ReserveTable) ::operator delete(entries, BucketAlignment);
+    if (entries != ReserveTable) freeLargeArray(entries);
     entries = nullptr;
     entryCount = 0;
     bucketCount = 0;
 }
 
 int TranspositionTable::resize(int megabytes) {
-    const int wanted = tableMegabytes(megabytes);
-    const bool holdsTable = entries != nullptr && entries != ReserveTable;
-    const int current = holdsTable ? int(entryCount >> 16) : 0;
+    const int wanted = transpositionMegabytes(megabytes);
+    const int current = this->megabytes();
+    const bool holdsTable = current > 0;
     if (holdsTable && current == wanted) {
         // A new table of the same size is an empty one: no second array.
         clear();
@@ -88,9 +89,15 @@ int TranspositionTable::resize(int megabytes) {
     }
     int obtained = wanted;
     TranspositionEntry* memory = allocateEntries(wanted);
-    if (!memory && holdsTable) {
+    if (!memory && holdsTable && wanted > current) {
         printf("info string hash table %d MB not available, keeping %d MB\n", wanted, current);
         return current;
+    }
+    if (!memory && holdsTable) {
+        // A smaller table refused while the larger one is held: the memory
+        // is short, and the old array is what takes it.
+        release();
+        memory = allocateEntries(wanted);
     }
     // No table to keep: smaller sizes, then the reserve.
     while (!memory && obtained > TranspositionMinMegabytes) {

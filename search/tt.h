@@ -57,10 +57,11 @@ struct TranspositionHit {
     float depth;
 };
 
-// Smallest and largest "Hash" value; the largest is what a 32-bit address
-// space can still hold, on 32-bit builds.
+// Smallest and largest "Hash" value. A 32-bit allocator hands out no block
+// of 2^31 bytes or more (sizes past the largest signed address difference
+// are refused), so 32-bit builds stop at 1024.
 constexpr int TranspositionMinMegabytes = 8;
-constexpr int TranspositionMaxMegabytes = sizeof(void*) >= 8 ? 65536 : 2048;
+constexpr int TranspositionMaxMegabytes = sizeof(void*) >= 8 ? 65536 : 1024;
 // Threads that store into one table, each with its own used-entry counter.
 constexpr int TranspositionCounterSlots = 256;
 
@@ -79,12 +80,17 @@ struct TranspositionTable {
     uint32_t bucketCount = 0;
     TranspositionCounter counters[TranspositionCounterSlots];
 
-    // Allocates the size (clamped to the sizes above, rounded
-    // down to a power of two), then frees the old array and empties the new
-    // one. When the memory cannot be had the table that was there stays, as
-    // it was, and an info string says so; without one, smaller sizes are
-    // tried. Returns the megabytes in use (0: the small reserve table).
+    // Allocates the size (clamped to the sizes above, rounded down to a
+    // power of two, see transpositionMegabytes), then frees the old array
+    // and empties the new one. A larger table that cannot be had leaves the
+    // one that was there, as it was, and an info string says so. A smaller
+    // one is allocated after the old array is freed, since memory may be
+    // short because of it; then, as without a table, smaller sizes are
+    // tried, and the size it ends with is said. Returns the megabytes in use
+    // (0: the small reserve table).
     int resize(int megabytes);
+    // Megabytes of the array held now (0: none, or the reserve table).
+    int megabytes() const;
     // Empties every entry, in slices on several threads when the table is large.
     void clear();
     void newSearch();
@@ -107,6 +113,10 @@ struct TranspositionTable {
     void release();
     ~TranspositionTable();
 };
+
+// The size in megabytes a table asked for with megabytes gets: clamped to
+// the range above, rounded down to a power of two.
+int transpositionMegabytes(int megabytes);
 
 // Megabytes above which resize treats an allocation as failed (0: no limit).
 // Lets tests and tools exercise the failure paths.

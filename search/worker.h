@@ -46,7 +46,7 @@ struct SearchWorker {
 };
 
 // A worker of the shared record: its own search stack, the result table
-// reset, histories zeroed.
+// reset, histories zeroed. Null when its memory cannot be had.
 SearchWorker* createWorker(SearchShared& shared);
 // Frees a worker and its search stack.
 void destroyWorker(SearchWorker* worker);

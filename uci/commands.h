@@ -14,9 +14,8 @@ void commandLoop(Protocol& protocol, Position& pos, Engine& engine);
 // One command line (ending with or without its line feed), as the loop runs it.
 void runCommand(char* line, Protocol& protocol, Position& pos, Engine& engine);
 // Keeps a line read during a search for the command loop, which runs it after
-// the reply. False when there is no room (canDeferLine tells beforehand).
+// the reply. False when there is no room.
 bool deferLine(const char* line);
-bool canDeferLine();
 // With chess960 the FEN's castling field and the castling moves follow the
 // Chess960 conventions (the option UCI_Chess960).
 void handlePosition(const char* text, Position& pos, bool chess960 = false);

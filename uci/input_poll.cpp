@@ -51,8 +51,11 @@ void pollInput(SearchWorker& worker) {
     // next move, sent at once by a GUI whose ponder move was wrong) is the
     // command loop's to read after the reply.
     if (stopRequested(shared)) return;
-    // Without room to keep another line, input waits where it is.
-    if (!canDeferLine()) return;
+    // Input is read however much arrives: with no room left to keep a line
+    // for later, "stop", "isready" and the like are still served and the
+    // line that cannot be kept is dropped (and said), since leaving input
+    // unread would leave a "stop" behind it unanswered. A line still
+    // arriving waits in the line buffer while the search goes on.
     if (!inputAvailable()) return;
     static char line[MaxLineLength + 1];
     serveSearchInput(*protocol, shared, readLine(line, sizeof line) ? line : nullptr);

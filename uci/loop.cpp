@@ -75,8 +75,6 @@ bool isWord(const char* line, const char* word) {
 
 }  // namespace
 
-bool canDeferLine() { return sizeof deferred - deferredEnd >= MaxLineLength + 1; }
-
 bool deferLine(const char* line) {
     size_t length = strnlen(line, MaxLineLength);
     if (sizeof deferred - deferredEnd < length + 1) return false;

@@ -16,10 +16,15 @@ namespace {
 
 const char* const OptionTypeNames[5] = {"button", "check", "combo", "spin", "string"};
 
-// An unchanged size keeps the table and what it holds.
+// An unchanged value keeps the table and what it holds, as long as the
+// table is the one that value asked for: a size refused for want of memory
+// is tried again when it is asked for again. What the table ends with, when
+// it is not what was asked for, is said by resize.
 void applyHash(Engine& engine, const OptionValue& value) {
     SearchShared& shared = engine.shared;
-    if (value.number == shared.settings.hashMegabytes) return;
+    if (value.number == shared.settings.hashMegabytes &&
+        shared.tt.megabytes() == transpositionMegabytes(value.number))
+        return;
     shared.settings.hashMegabytes = value.number;
     shared.tt.resize(value.number);
 }

@@ -112,12 +112,12 @@ TEST_F(Options, HashRebuildsOnlyWhenTheValueChanges) {
 TEST_F(Options, HashThatCannotBeHadKeepsTheTable) {
     set("Hash", "64");
     store(0x1234567);
-    TranspositionMemoryLimit = 1024;
+    TranspositionMemoryLimit = 512;
     testing::internal::CaptureStdout();
-    setOption(*engine, "Hash", "2048");  // within the range of 32-bit builds too
+    setOption(*engine, "Hash", "1024");  // within the range of 32-bit builds too
     std::string said = testing::internal::GetCapturedStdout();
     TranspositionMemoryLimit = 0;
-    EXPECT_EQ(said, "info string hash table 2048 MB not available, keeping 64 MB\n");
+    EXPECT_EQ(said, "info string hash table 1024 MB not available, keeping 64 MB\n");
     EXPECT_EQ(engine->shared.tt.entryCount, 64u << 16);
     EXPECT_TRUE(holds(0x1234567));
 }

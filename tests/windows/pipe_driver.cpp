@@ -254,6 +254,26 @@ const char* checkStopAtOnce(Child& c) {
     return exitsCleanly(c) ? nullptr : "quit did not end the engine with status 0";
 }
 
+// A command in two writes during a timed search: the first half waits in
+// the engine while the search keeps its time, the whole line is answered.
+const char* checkSplitLine(Child& c) {
+    send(c, "uci\nisready\n");
+    if (!expect(c, "readyok", StartLimit)) return "no readyok";
+    send(c, "position startpos\ngo movetime 300\n");
+    Sleep(50);
+    send(c, "isre");
+    std::vector<std::string> seen;
+    // The second half comes long after the search's time.
+    if (!expect(c, "bestmove", seen, 2500)) return "half a line held the search past its time";
+    for (const std::string& l : seen)
+        if (l == "readyok") return "readyok for half a line";
+    Sleep(200);
+    send(c, "ady\n");
+    if (!expect(c, "readyok")) return "no readyok once the line was whole";
+    send(c, "quit\n");
+    return exitsCleanly(c) ? nullptr : "quit did not end the engine with status 0";
+}
+
 const char* checkPonderHit(Child& c) {
     send(c, "uci\nisready\n");
     if (!expect(c, "readyok", StartLimit)) return "no readyok";
@@ -337,6 +357,7 @@ const NamedCheck Checks[] = {
     {"go movetime, go wtime", checkTimed},
     {"go infinite, isready, stop", checkInfiniteStop},
     {"stop and isready in the same write as go", checkStopAtOnce},
+    {"a line in two writes during go movetime", checkSplitLine},
     {"go ponder, ponderhit", checkPonderHit},
     {"quit during a search", checkQuitDuringSearch},
     {"input closed during a search", checkInputClosedDuringSearch},
