@@ -1,6 +1,7 @@
 // Program entry: builds the engine and the process-wide tables in order,
 // then serves UCI commands until "quit" or the end of input. "tovrik bench
-// [DEPTH]" runs the bench instead, as testing frameworks expect.
+// [DEPTH]" runs the bench instead, as testing frameworks expect; "tovrik
+// tuning" also announces every weight as an option, for tuners.
 #include <cstring>
 
 #include "board/position.h"
@@ -11,6 +12,12 @@
 #include "search/thread_pool.h"
 #include "uci/protocol.h"
 
+// A tuning build (cmake -DTOVRIK_TUNING=ON, make TUNING=1) announces the
+// weights without the argument, for tuners that start the engine bare.
+#ifndef TOVRIK_TUNING
+#define TOVRIK_TUNING 0
+#endif
+
 int main(int argc, char** argv) {
     if (argc >= 2 && std::strcmp(argv[1], "bench") == 0) return runBench(argc - 2, argv + 2);
     // Unbuffered output first: the weights loader may already print.
@@ -19,6 +26,7 @@ int main(int argc, char** argv) {
     static Position position;
     clearPosition(position);
     static Protocol protocol;
+    protocol.announcesWeights = TOVRIK_TUNING || (argc >= 2 && std::strcmp(argv[1], "tuning") == 0);
     engine->shared.listener = protocolListener(protocol);
     commandLoop(protocol, position, *engine);
     // The helper threads end before the process does.

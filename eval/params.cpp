@@ -3,7 +3,9 @@
 // defaults compiled from the shipped file.
 #include "eval/params.h"
 
+#include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <cstddef>
 #include <cstdlib>
 #include <cstring>
@@ -92,7 +94,10 @@ void completeFromDefaults(NumberList& numbers) {
     numbers.count = ParameterCount;
 }
 
-void loadText(EvalParams& params, const char* text, bool writeDump) {
+// The numbers and the problems go to the report when there is one; quiet
+// keeps the problems from being printed as start-up prints them.
+void loadText(EvalParams& params, const char* text, bool writeDump, LoadReport* report = nullptr,
+              bool quiet = false) {
     // The dump is opened before parsing so that a text with a format error still leaves one.
     FILE* dump = writeDump ? std::fopen("PERSON INIT.txt", "w") : nullptr;
     std::unique_ptr<NumberList> numbers(new NumberList());
@@ -100,14 +105,42 @@ void loadText(EvalParams& params, const char* text, bool writeDump) {
     std::unique_ptr<NameList> names(new NameList());
     parseParameterText(text, *numbers, spans.get(), names.get());
     std::unique_ptr<NameProblem> problem(new NameProblem());
-    if (findNameProblem(text, *numbers, spans.get(), *names, *problem))
-        std::printf("info string %s\n", problem->message);
+    const bool misnamed = findNameProblem(text, *numbers, spans.get(), *names, *problem);
+    if (misnamed && !quiet) std::printf("info string %s\n", problem->message);
+    const int32_t given = numbers->count;
     completeFromDefaults(*numbers);
     const ClampReport clamped = assignParameters(params, *numbers, dump);
-    if (clamped.first)
+    if (clamped.first && !quiet)
         std::printf("info string %d weights out of range were clamped to -%d..%d, the first %s\n", clamped.weights,
                     WeightLimit, WeightLimit, clamped.first);
     if (dump) std::fclose(dump);
+    if (report) {
+        for (int i = 0; i < ParameterCount; ++i) report->numbers[i] = numbers->values[i];
+        report->given = given;
+        report->clamped = clamped;
+        report->names = *problem;
+    }
+}
+
+enum class FileRead { Read, Missing, NotRegular, TooLong };
+
+// The file holds 126 numbers and their comments: a megabyte is plenty, and
+// a link to a device or a pipe must neither fill the memory nor block.
+constexpr size_t MaxFileBytes = 1 << 20;
+
+FileRead readWeightsText(const std::string& path, std::string& text) {
+    std::error_code error;
+    const std::filesystem::file_status status = std::filesystem::status(path, error);
+    if (path.empty() || error || !std::filesystem::exists(status)) return FileRead::Missing;
+    FILE* in = std::filesystem::is_regular_file(status) ? std::fopen(path.c_str(), "rb") : nullptr;
+    if (!in) return FileRead::NotRegular;
+    char buffer[4096];
+    size_t got;
+    while (text.size() <= MaxFileBytes && (got = std::fread(buffer, 1, sizeof buffer, in)) > 0) text.append(buffer, got);
+    std::fclose(in);
+    if (text.size() <= MaxFileBytes) return FileRead::Read;
+    text.resize(MaxFileBytes);
+    return FileRead::TooLong;
 }
 
 }  // namespace
@@ -218,11 +251,10 @@ void outpostTable(const EvalParams&, ClampLog& log, int32_t* out, int, const dou
     expandOutpostTable(log, out, x[0], x[1]);
 }
 
-#define TOVRIK_ENTRY(name, kinds, expander, inert) \
-    {#name, offsetof(EvalParams, name), int32_t(sizeof(EvalParams::name) / sizeof(int32_t)), kinds, expander, inert}
-#define TOVRIK_WEIGHT(name, kinds, expander) TOVRIK_ENTRY(name, kinds, expander, false)
-// A weight of the file that no term reads.
-#define TOVRIK_INERT(name, kinds, expander) TOVRIK_ENTRY(name, kinds, expander, true)
+#define TOVRIK_ENTRY(name, entries, kinds, expander, inert) \
+    {#name, offsetof(EvalParams, name), entries, kinds, expander, inert},
+#define TOVRIK_WEIGHT(name, entries, kinds, expander) TOVRIK_ENTRY(name, entries, kinds, expander, false)
+#define TOVRIK_INERT(name, entries, kinds, expander) TOVRIK_ENTRY(name, entries, kinds, expander, true)
 
 // Kinds of raw numbers (what the fit may do with each): c a whole centipawn
 // weight (truncated on assignment), p one that stays positive, n a penalty
@@ -231,116 +263,13 @@ void outpostTable(const EvalParams&, ClampLog& log, int32_t* out, int, const dou
 // e a curve exponent, s a multiplier of a small square-table profile or
 // curve, x a small fraction (of a rank scale of 100, or a curve base), W kept
 // as it is (a whole exponent).
-constexpr WeightSpec Specs[] = {
-    TOVRIK_WEIGHT(EG_DOUBLED_PAWN_PENALTY, "n", scalar),
-    TOVRIK_WEIGHT(EG_ISOLATED_PAWN_PENALTY, "n", scalar),
-    TOVRIK_WEIGHT(EG_ISOLATED_DOUBLED_PAWN_PENALTY, "n", scalar),
-    TOVRIK_WEIGHT(OP_ISOLATED_PAWN_PENALTY, "n", scalar),
-    TOVRIK_WEIGHT(EG_WEAK_ISOLATED_PAWN_PENALTY, "n", scalar),
-    TOVRIK_WEIGHT(OP_WEAK_ISOLATED_PAWN_PENALTY, "n", scalar),
-    TOVRIK_WEIGHT(EG_UNPROTECTED_PAWN_PENALTY, "n", scalar),
-    TOVRIK_INERT(EG_BACKWARD_PAWN_PENALTY, "n", scalar),
-    TOVRIK_INERT(OP_BACKWARD_PAWN_PENALTY, "n", scalar),
-    TOVRIK_INERT(EG_WEAK_BACKWARD_PAWN_PENALTY, "n", scalar),
-    TOVRIK_INERT(OP_WEAK_BACKWARD_PAWN_PENALTY, "n", scalar),
-    TOVRIK_WEIGHT(OP_PASSED_PAWN, "f", perRank),
-    TOVRIK_WEIGHT(EG_PASSED_PAWN, "f", perRank),
-    TOVRIK_WEIGHT(EG_UNSTOPPABLE_PASSED_PAWN, "B", scalar),
-    TOVRIK_WEIGHT(EG_PASSED_PAWN_WO_OUR_BLOCKER, "f", perRank),
-    TOVRIK_WEIGHT(EG_PASSED_PAWN_WO_OPP_BLOCKER, "f", perRank),
-    TOVRIK_WEIGHT(EG_PASSED_PAWN_WO_MOB_BLOCKER, "f", perRank),
-    TOVRIK_INERT(EG_PASSED_PAWN_ROOK_PUSHER, "c", scalar),
-    TOVRIK_WEIGHT(OP_PASSED_CHAIN, "f", perRank),
-    TOVRIK_WEIGHT(EG_PASSED_CHAIN, "f", perRank),
-    TOVRIK_WEIGHT(EG_PASSED_PAWN_DEFENDER, "f", perRank),
-    TOVRIK_WEIGHT(EG_PASSED_PAWN_ATTACKER, "f", perRank),
-    TOVRIK_WEIGHT(OP_DEFENDED_PASSED_PAWN, "f", perRank),
-    TOVRIK_WEIGHT(EG_DEFENDED_PASSED_PAWN, "f", perRank),
-    TOVRIK_WEIGHT(OP_CANDIDATE_PASSED_PAWN, "f", perRank),
-    TOVRIK_WEIGHT(EG_CANDIDATE_PASSED_PAWN, "f", perRank),
-    TOVRIK_WEIGHT(CENTRAL_SHELTER, "cccc", wholeList),
-    TOVRIK_WEIGHT(INNER_SIDE_SHELTER, "f", shelterShare),
-    TOVRIK_WEIGHT(OUTER_SIDE_SHELTER, "f", shelterShare),
-    TOVRIK_INERT(STORM_SHELTER_BONUS_1, "c", scalar),
-    TOVRIK_INERT(STORM_SHELTER_PENALTY_1, "n", scalar),
-    TOVRIK_WEIGHT(STORM_SHELTER_PENALTY_2, "n", scalar),
-    TOVRIK_WEIGHT(STORM_CHAIN, "c", scalar),
-    TOVRIK_WEIGHT(CENTRAL_STORM, "ccccc", wholeList),
-    TOVRIK_WEIGHT(INNER_SIDE_STORM, "f", stormShare),
-    TOVRIK_WEIGHT(OUTER_SIDE_STORM, "f", stormShare),
-    TOVRIK_WEIGHT(SECOND_INNER_SIDE_SHELTER, "f", shelterShare),
-    TOVRIK_WEIGHT(SECOND_CENTRAL_SHELTER, "f", shelterShare),
-    TOVRIK_WEIGHT(SECOND_OUTER_SIDE_SHELTER, "f", shelterShare),
-    TOVRIK_WEIGHT(KNIGHT_ATT_WEIGHT_GS, "p", scalar),
-    TOVRIK_WEIGHT(KNIGHT_ATT_WEIGHT_BS, "p", scalar),
-    TOVRIK_WEIGHT(BISHOP_ATT_WEIGHT_GS, "p", scalar),
-    TOVRIK_WEIGHT(BISHOP_ATT_WEIGHT_BS, "p", scalar),
-    TOVRIK_WEIGHT(BISHOP_ATT_WEAK_SQUARES, "p", scalar),
-    TOVRIK_WEIGHT(ROOK_ATT_WEIGHT_GS, "p", scalar),
-    TOVRIK_WEIGHT(ROOK_ATT_WEIGHT_BS, "p", scalar),
-    TOVRIK_WEIGHT(QUEEN_ATT_WEIGHT_GS, "p", scalar),
-    TOVRIK_WEIGHT(QUEEN_ATT_WEIGHT_BS, "p", scalar),
-    TOVRIK_WEIGHT(PIECE_ATT_WEIGHT, "sec", attackCurve),
-    TOVRIK_WEIGHT(SAFETY_RATIO, "1", atLeastOne),
-    TOVRIK_WEIGHT(MAX_SHELTER_VALUE, "1", atLeastOne),
-    TOVRIK_WEIGHT(MIN_SHELTER_VALUE, "1", atLeastOne),
-    TOVRIK_WEIGHT(NON_PAWN_DEFENDER_VALUE, "sex", defenderCurve),
-    TOVRIK_WEIGHT(OP_KNIGHT_MOB_1, "se", mobilityCurve),
-    TOVRIK_WEIGHT(EG_KNIGHT_MOB_1, "se", mobilityCurve),
-    TOVRIK_WEIGHT(OP_BISHOP_MOB_1, "se", mobilityCurve),
-    TOVRIK_WEIGHT(EG_BISHOP_MOB_1, "se", mobilityCurve),
-    TOVRIK_WEIGHT(OP_ROOK_MOB_1, "se", mobilityCurve),
-    TOVRIK_WEIGHT(EG_ROOK_MOB_1, "se", mobilityCurve),
-    TOVRIK_WEIGHT(OP_QUEEN_MOB_1, "se", mobilityCurve),
-    TOVRIK_WEIGHT(OP_QUEEN_MOB_2, "xsW", nearnessCurve),
-    TOVRIK_WEIGHT(EG_QUEEN_MOB_2, "xsW", nearnessCurve),
-    TOVRIK_WEIGHT(OP_ROOK_ON_7TH, "c", scalar),
-    TOVRIK_WEIGHT(EG_ROOK_ON_7TH, "c", scalar),
-    TOVRIK_WEIGHT(OP_QUEEN_ON_7TH, "c", scalar),
-    TOVRIK_WEIGHT(EG_QUEEN_ON_7TH, "c", scalar),
-    TOVRIK_WEIGHT(OP_ROOK_HALF_OPEN_FILE, "c", scalar),
-    TOVRIK_WEIGHT(EG_ROOK_HALF_OPEN_FILE, "c", scalar),
-    TOVRIK_WEIGHT(OP_ROOK_OPEN_FILE, "c", scalar),
-    TOVRIK_WEIGHT(EG_ROOK_OPEN_FILE, "c", scalar),
-    TOVRIK_WEIGHT(OP_ROOK_FILE_ATT_KING_1, "c", scalar),
-    TOVRIK_WEIGHT(OP_ROOK_FILE_ATT_KING_2, "c", scalar),
-    TOVRIK_WEIGHT(OP_PAWNS_BEHIND_ROOK_PENALTY, "n", scalar),
-    TOVRIK_WEIGHT(TRAPPED_PENALTY_1, "N", scalar),
-    TOVRIK_WEIGHT(TRAPPED_PENALTY_2, "N", scalar),
-    TOVRIK_WEIGHT(BLOCKED_PENALTY, "n", scalar),
-    TOVRIK_WEIGHT(PawnOpening, "sx", pawnTable),
-    TOVRIK_WEIGHT(PawnEndgame, "sx", pawnTable),
-    TOVRIK_WEIGHT(KnightOpening, "ss", knightOpening),
-    TOVRIK_WEIGHT(KnightEndgame, "s", knightEndgame),
-    TOVRIK_WEIGHT(BishopOpening, "sss", bishopOpening),
-    TOVRIK_WEIGHT(BishopEndgame, "s", centredCross),
-    TOVRIK_WEIGHT(RookOpening, "sx", rookOpening),
-    TOVRIK_WEIGHT(RookEndgame, "", rookEndgame),
-    TOVRIK_WEIGHT(QueenOpening, "ss", queenOpening),
-    TOVRIK_WEIGHT(QueenEndgame, "s", centredCross),
-    TOVRIK_WEIGHT(KingOpening, "ss", kingOpening),
-    TOVRIK_WEIGHT(KingEndgame, "ss", kingEndgame),
-    TOVRIK_WEIGHT(KnightOutpostOpening, "ss", outpostTable),
-    TOVRIK_WEIGHT(ROOK_ON_8TH, "c", scalar),
-    TOVRIK_WEIGHT(QUEEN_ON_8TH, "c", scalar),
-    TOVRIK_WEIGHT(CONNECTED_ROOKS, "c", scalar),
-    TOVRIK_INERT(EG_PASSED_PAWN_ATTACKER_2, "f", perRank),
-    TOVRIK_INERT(EG_PASSED_PAWN_OP_ROOK_BEHIND_PENALTY, "g", perRank),
-    TOVRIK_WEIGHT(EG_KING_ZONE_PENALTY, "n", scalar),
-};
+constexpr WeightSpec Specs[] = {TOVRIK_WEIGHTS(TOVRIK_WEIGHT, TOVRIK_INERT)};
 #undef TOVRIK_WEIGHT
 #undef TOVRIK_INERT
 #undef TOVRIK_ENTRY
 
 constexpr int SpecCount = int(sizeof Specs / sizeof Specs[0]);
 
-constexpr int rawNumberCount() {
-    int n = 0;
-    for (const WeightSpec& s : Specs)
-        for (const char* k = s.kinds; *k; ++k) ++n;
-    return n;
-}
-static_assert(rawNumberCount() == ParameterCount, "the weight table takes every number of the file");
 
 }  // namespace
 
@@ -470,34 +399,88 @@ ClampReport assignParameters(EvalParams& p, const NumberList& numbers, FILE* dum
 
 void initParameters(EvalParams& params, const char* text) { loadText(params, text, true); }
 
-void loadParameterFile(EvalParams& params) {
-    // The file holds 126 numbers and their comments: a megabyte is plenty,
-    // and a link to a device or a pipe must neither fill the memory nor
-    // block the start.
-    constexpr size_t MaxFileBytes = 1 << 20;
-    const std::string path = locateParameterFile();
-    std::error_code error;
-    const std::filesystem::file_status status = std::filesystem::status(path, error);
-    if (path.empty() || error || !std::filesystem::exists(status)) {
-        std::printf("Error. Tovrik.exe and Parameters.txt should be in one folder\n");
-        // Without a file the shipped weights are used, but nothing is dumped.
-        loadText(params, defaultParameterText(), false);
-        return;
-    }
-    FILE* in = std::filesystem::is_regular_file(status) ? std::fopen(path.c_str(), "rb") : nullptr;
-    if (!in) {
-        std::printf("info string Parameters.txt is not a readable regular file: using the built-in weights\n");
-        loadText(params, defaultParameterText(), false);
-        return;
-    }
+void loadParameterFile(EvalParams& params, LoadReport* report) {
     std::string text;
-    char buffer[4096];
-    size_t got;
-    while (text.size() <= MaxFileBytes && (got = std::fread(buffer, 1, sizeof buffer, in)) > 0) text.append(buffer, got);
-    std::fclose(in);
-    if (text.size() > MaxFileBytes) {
-        text.resize(MaxFileBytes);
-        std::printf("info string Parameters.txt is longer than %zu bytes: only its start is read\n", MaxFileBytes);
+    switch (readWeightsText(locateParameterFile(), text)) {
+        case FileRead::Missing:
+            std::printf("Error. Tovrik.exe and Parameters.txt should be in one folder\n");
+            // Without a file the shipped weights are used, but nothing is dumped.
+            loadText(params, defaultParameterText(), false, report);
+            break;
+        case FileRead::NotRegular:
+            std::printf("info string Parameters.txt is not a readable regular file: using the built-in weights\n");
+            loadText(params, defaultParameterText(), false, report);
+            break;
+        case FileRead::TooLong:
+            std::printf("info string Parameters.txt is longer than %zu bytes: only its start is read\n", MaxFileBytes);
+            loadText(params, text.c_str(), true, report);
+            break;
+        case FileRead::Read:
+            loadText(params, text.c_str(), true, report);
+            break;
     }
-    initParameters(params, text.c_str());
+}
+
+bool loadWeightsFile(const char* path, EvalParams& params, LoadReport& report) {
+    std::string text;
+    const FileRead read = readWeightsText(path ? path : "", text);
+    if (read == FileRead::Missing || read == FileRead::NotRegular) return false;
+    loadText(params, text.c_str(), true, &report, true);
+    return true;
+}
+
+bool readWeightNumber(const char* text, double& value) {
+    while (*text == ' ' || *text == '\t') ++text;
+    const size_t n = decimalLength(text);
+    if (n == 0) return false;
+    for (const char* p = text + n; *p; ++p)
+        if (*p != ' ' && *p != '\t' && *p != '\r' && *p != '\n') return false;
+    value = readDecimal(text);
+    return true;
+}
+
+const WeightSpec* rawNumberLabel(int index, char* out, int size, int* letter) {
+    int at = 0;
+    for (const WeightSpec& spec : Specs) {
+        const int n = rawNumberCount(spec);
+        if (index < at + n) {
+            if (n == 1) std::snprintf(out, size_t(size), "%s", spec.name);
+            else std::snprintf(out, size_t(size), "%s.%d", spec.name, index - at);
+            if (letter) *letter = index - at;
+            return &spec;
+        }
+        at += n;
+    }
+    if (size > 0) out[0] = '\0';
+    return nullptr;
+}
+
+int rawNumberIndex(const char* label, int length) {
+    char name[96];
+    for (int i = 0; i < ParameterCount; ++i) {
+        rawNumberLabel(i, name, int(sizeof name));
+        if (int(std::strlen(name)) != length) continue;
+        bool same = true;
+        for (int k = 0; k < length && same; ++k)
+            same = std::tolower(static_cast<unsigned char>(name[k])) == std::tolower(static_cast<unsigned char>(label[k]));
+        if (same) return i;
+    }
+    return -1;
+}
+
+NumberRange kindRange(char kind, double value) {
+    switch (kind) {
+        case 'c': return {2, 1, -400, 400};
+        case 'p': return {2, 1, 0, 400};
+        case 'n': return {2, 1, -400, 0};
+        case 'B': return {8, 1, -2000, 2000};
+        case 'N': return {8, 1, -2000, 0};
+        case 'f': return {0.05, 0.01, -3, 3};
+        case 'g': return {0.05, 0.01, -3, 0};
+        case 'e': return {0.05, 0.01, 0.2, 1.5};
+        case 's': return {std::max(0.5, std::fabs(value) * 0.1), 0.1, -200, 200};
+        case 'x': return {0.02, 0.005, -2, 2};
+        case '1': return {2, 1, 1, 400};
+        default: return {0, 0, value, value};  // 'W': kept
+    }
 }

@@ -1,113 +1,142 @@
 // The evaluation weights: 126 numbers read from "Parameters.txt" at start-up,
 // many of them expanded into curves and square tables, and dumped named into
-// "PERSON INIT.txt"; the table of the weights and the loader that reads
-// them. Field names are spelled as the weights file names them. The tables
-// derived from the weights are built by buildEvalTables (eval/tables.h).
+// "PERSON INIT.txt"; the list of the weights and the loader that reads
+// them. The one list below gives the fields of EvalParams, the loader's
+// table, the dump's names and the count of numbers. The tables derived from
+// the weights are built by buildEvalTables (eval/tables.h).
 #pragma once
 #include <cstdint>
 #include <cstdio>
 
-constexpr int ParameterCount = 126;   // numbers the weights take from the stream
+// Every weight of the file in stream order, as the file and the dump spell
+// it: W(NAME, ENTRIES, KINDS, EXPANDER) for a weight that the evaluation
+// reads, I(...) for an inert one (no term reads it; kept for the file's
+// layout). ENTRIES is the size of its field (1: a plain number), KINDS one
+// letter per raw number it takes from the stream (see the loader's table),
+// EXPANDER the function of eval/params.cpp that turns them into the field.
+// Square tables (PawnOpening on) are in diagram order: entry 8 * row + file,
+// row 0 the side's far rank.
+#define TOVRIK_WEIGHTS(W, I) \
+    W(EG_DOUBLED_PAWN_PENALTY, 1, "n", scalar) \
+    W(EG_ISOLATED_PAWN_PENALTY, 1, "n", scalar) \
+    W(EG_ISOLATED_DOUBLED_PAWN_PENALTY, 1, "n", scalar) \
+    W(OP_ISOLATED_PAWN_PENALTY, 1, "n", scalar) \
+    W(EG_WEAK_ISOLATED_PAWN_PENALTY, 1, "n", scalar) \
+    W(OP_WEAK_ISOLATED_PAWN_PENALTY, 1, "n", scalar) \
+    W(EG_UNPROTECTED_PAWN_PENALTY, 1, "n", scalar) \
+    I(EG_BACKWARD_PAWN_PENALTY, 1, "n", scalar) \
+    I(OP_BACKWARD_PAWN_PENALTY, 1, "n", scalar) \
+    I(EG_WEAK_BACKWARD_PAWN_PENALTY, 1, "n", scalar) \
+    I(OP_WEAK_BACKWARD_PAWN_PENALTY, 1, "n", scalar) \
+    W(OP_PASSED_PAWN, 8, "f", perRank) \
+    W(EG_PASSED_PAWN, 8, "f", perRank) \
+    W(EG_UNSTOPPABLE_PASSED_PAWN, 1, "B", scalar) \
+    W(EG_PASSED_PAWN_WO_OUR_BLOCKER, 8, "f", perRank) \
+    W(EG_PASSED_PAWN_WO_OPP_BLOCKER, 8, "f", perRank) \
+    W(EG_PASSED_PAWN_WO_MOB_BLOCKER, 8, "f", perRank) \
+    I(EG_PASSED_PAWN_ROOK_PUSHER, 1, "c", scalar) \
+    W(OP_PASSED_CHAIN, 8, "f", perRank) \
+    W(EG_PASSED_CHAIN, 8, "f", perRank) \
+    W(EG_PASSED_PAWN_DEFENDER, 8, "f", perRank) \
+    W(EG_PASSED_PAWN_ATTACKER, 8, "f", perRank) \
+    W(OP_DEFENDED_PASSED_PAWN, 8, "f", perRank) \
+    W(EG_DEFENDED_PASSED_PAWN, 8, "f", perRank) \
+    W(OP_CANDIDATE_PASSED_PAWN, 8, "f", perRank) \
+    W(EG_CANDIDATE_PASSED_PAWN, 8, "f", perRank) \
+    W(CENTRAL_SHELTER, 4, "cccc", wholeList) \
+    W(INNER_SIDE_SHELTER, 4, "f", shelterShare) \
+    W(OUTER_SIDE_SHELTER, 4, "f", shelterShare) \
+    I(STORM_SHELTER_BONUS_1, 1, "c", scalar) \
+    I(STORM_SHELTER_PENALTY_1, 1, "n", scalar) \
+    W(STORM_SHELTER_PENALTY_2, 1, "n", scalar) \
+    W(STORM_CHAIN, 1, "c", scalar) \
+    W(CENTRAL_STORM, 5, "ccccc", wholeList) \
+    W(INNER_SIDE_STORM, 5, "f", stormShare) \
+    W(OUTER_SIDE_STORM, 5, "f", stormShare) \
+    W(SECOND_INNER_SIDE_SHELTER, 4, "f", shelterShare) \
+    W(SECOND_CENTRAL_SHELTER, 4, "f", shelterShare) \
+    W(SECOND_OUTER_SIDE_SHELTER, 4, "f", shelterShare) \
+    W(KNIGHT_ATT_WEIGHT_GS, 1, "p", scalar) \
+    W(KNIGHT_ATT_WEIGHT_BS, 1, "p", scalar) \
+    W(BISHOP_ATT_WEIGHT_GS, 1, "p", scalar) \
+    W(BISHOP_ATT_WEIGHT_BS, 1, "p", scalar) \
+    W(BISHOP_ATT_WEAK_SQUARES, 1, "p", scalar) \
+    W(ROOK_ATT_WEIGHT_GS, 1, "p", scalar) \
+    W(ROOK_ATT_WEIGHT_BS, 1, "p", scalar) \
+    W(QUEEN_ATT_WEIGHT_GS, 1, "p", scalar) \
+    W(QUEEN_ATT_WEIGHT_BS, 1, "p", scalar) \
+    W(PIECE_ATT_WEIGHT, 16, "sec", attackCurve) \
+    W(SAFETY_RATIO, 1, "1", atLeastOne) \
+    W(MAX_SHELTER_VALUE, 1, "1", atLeastOne) \
+    W(MIN_SHELTER_VALUE, 1, "1", atLeastOne) \
+    W(NON_PAWN_DEFENDER_VALUE, 8, "sex", defenderCurve) \
+    W(OP_KNIGHT_MOB_1, 9, "se", mobilityCurve) \
+    W(EG_KNIGHT_MOB_1, 9, "se", mobilityCurve) \
+    W(OP_BISHOP_MOB_1, 14, "se", mobilityCurve) \
+    W(EG_BISHOP_MOB_1, 14, "se", mobilityCurve) \
+    W(OP_ROOK_MOB_1, 15, "se", mobilityCurve) \
+    W(EG_ROOK_MOB_1, 15, "se", mobilityCurve) \
+    W(OP_QUEEN_MOB_1, 8, "se", mobilityCurve) \
+    W(OP_QUEEN_MOB_2, 15, "xsW", nearnessCurve) \
+    W(EG_QUEEN_MOB_2, 15, "xsW", nearnessCurve) \
+    W(OP_ROOK_ON_7TH, 1, "c", scalar) \
+    W(EG_ROOK_ON_7TH, 1, "c", scalar) \
+    W(OP_QUEEN_ON_7TH, 1, "c", scalar) \
+    W(EG_QUEEN_ON_7TH, 1, "c", scalar) \
+    W(OP_ROOK_HALF_OPEN_FILE, 1, "c", scalar) \
+    W(EG_ROOK_HALF_OPEN_FILE, 1, "c", scalar) \
+    W(OP_ROOK_OPEN_FILE, 1, "c", scalar) \
+    W(EG_ROOK_OPEN_FILE, 1, "c", scalar) \
+    W(OP_ROOK_FILE_ATT_KING_1, 1, "c", scalar) \
+    W(OP_ROOK_FILE_ATT_KING_2, 1, "c", scalar) \
+    W(OP_PAWNS_BEHIND_ROOK_PENALTY, 1, "n", scalar) \
+    W(TRAPPED_PENALTY_1, 1, "N", scalar) \
+    W(TRAPPED_PENALTY_2, 1, "N", scalar) \
+    W(BLOCKED_PENALTY, 1, "n", scalar) \
+    W(PawnOpening, 64, "sx", pawnTable) \
+    W(PawnEndgame, 64, "sx", pawnTable) \
+    W(KnightOpening, 64, "ss", knightOpening) \
+    W(KnightEndgame, 64, "s", knightEndgame) \
+    W(BishopOpening, 64, "sss", bishopOpening) \
+    W(BishopEndgame, 64, "s", centredCross) \
+    W(RookOpening, 64, "sx", rookOpening) \
+    W(RookEndgame, 64, "", rookEndgame) \
+    W(QueenOpening, 64, "ss", queenOpening) \
+    W(QueenEndgame, 64, "s", centredCross) \
+    W(KingOpening, 64, "ss", kingOpening) \
+    W(KingEndgame, 64, "ss", kingEndgame) \
+    W(KnightOutpostOpening, 64, "ss", outpostTable) \
+    W(ROOK_ON_8TH, 1, "c", scalar) \
+    W(QUEEN_ON_8TH, 1, "c", scalar) \
+    W(CONNECTED_ROOKS, 1, "c", scalar) \
+    I(EG_PASSED_PAWN_ATTACKER_2, 8, "f", perRank) \
+    I(EG_PASSED_PAWN_OP_ROOK_BEHIND_PENALTY, 8, "g", perRank) \
+    W(EG_KING_ZONE_PENALTY, 1, "n", scalar)
+
+// The field of a weight: a plain number or a table.
+template <int Entries>
+struct WeightField {
+    using type = int32_t[Entries];
+};
+template <>
+struct WeightField<1> {
+    using type = int32_t;
+};
+
+constexpr int kindLetterCount(const char* kinds) { return *kinds ? 1 + kindLetterCount(kinds + 1) : 0; }
+
+// Numbers the weights take from the stream.
+#define TOVRIK_COUNT_NUMBERS(name, entries, kinds, expander) +kindLetterCount(kinds)
+constexpr int ParameterCount = 0 TOVRIK_WEIGHTS(TOVRIK_COUNT_NUMBERS, TOVRIK_COUNT_NUMBERS);
+#undef TOVRIK_COUNT_NUMBERS
 constexpr int MaxParsedNumbers = 4096;
 
 struct EvalParams {
-    int32_t EG_DOUBLED_PAWN_PENALTY;
-    int32_t EG_ISOLATED_PAWN_PENALTY;
-    int32_t EG_ISOLATED_DOUBLED_PAWN_PENALTY;
-    int32_t OP_ISOLATED_PAWN_PENALTY;
-    int32_t EG_WEAK_ISOLATED_PAWN_PENALTY;
-    int32_t OP_WEAK_ISOLATED_PAWN_PENALTY;
-    int32_t EG_UNPROTECTED_PAWN_PENALTY;
-    int32_t EG_BACKWARD_PAWN_PENALTY;
-    int32_t OP_BACKWARD_PAWN_PENALTY;
-    int32_t EG_WEAK_BACKWARD_PAWN_PENALTY;
-    int32_t OP_WEAK_BACKWARD_PAWN_PENALTY;
-    int32_t OP_PASSED_PAWN[8];
-    int32_t EG_PASSED_PAWN[8];
-    int32_t EG_UNSTOPPABLE_PASSED_PAWN;
-    int32_t EG_PASSED_PAWN_WO_OUR_BLOCKER[8];
-    int32_t EG_PASSED_PAWN_WO_OPP_BLOCKER[8];
-    int32_t EG_PASSED_PAWN_WO_MOB_BLOCKER[8];
-    int32_t EG_PASSED_PAWN_ROOK_PUSHER;
-    int32_t OP_PASSED_CHAIN[8];
-    int32_t EG_PASSED_CHAIN[8];
-    int32_t EG_PASSED_PAWN_DEFENDER[8];
-    int32_t EG_PASSED_PAWN_ATTACKER[8];
-    int32_t OP_DEFENDED_PASSED_PAWN[8];
-    int32_t EG_DEFENDED_PASSED_PAWN[8];
-    int32_t OP_CANDIDATE_PASSED_PAWN[8];
-    int32_t EG_CANDIDATE_PASSED_PAWN[8];
-    int32_t CENTRAL_SHELTER[4];
-    int32_t INNER_SIDE_SHELTER[4];
-    int32_t OUTER_SIDE_SHELTER[4];
-    int32_t STORM_SHELTER_BONUS_1;
-    int32_t STORM_SHELTER_PENALTY_1;
-    int32_t STORM_SHELTER_PENALTY_2;
-    int32_t STORM_CHAIN;
-    int32_t CENTRAL_STORM[5];
-    int32_t INNER_SIDE_STORM[5];
-    int32_t OUTER_SIDE_STORM[5];
-    int32_t SECOND_INNER_SIDE_SHELTER[4];
-    int32_t SECOND_CENTRAL_SHELTER[4];
-    int32_t SECOND_OUTER_SIDE_SHELTER[4];
-    int32_t KNIGHT_ATT_WEIGHT_GS;
-    int32_t KNIGHT_ATT_WEIGHT_BS;
-    int32_t BISHOP_ATT_WEIGHT_GS;
-    int32_t BISHOP_ATT_WEIGHT_BS;
-    int32_t BISHOP_ATT_WEAK_SQUARES;
-    int32_t ROOK_ATT_WEIGHT_GS;
-    int32_t ROOK_ATT_WEIGHT_BS;
-    int32_t QUEEN_ATT_WEIGHT_GS;
-    int32_t QUEEN_ATT_WEIGHT_BS;
-    int32_t PIECE_ATT_WEIGHT[16];
-    int32_t SAFETY_RATIO;
-    int32_t MAX_SHELTER_VALUE;
-    int32_t MIN_SHELTER_VALUE;
-    int32_t NON_PAWN_DEFENDER_VALUE[8];
-    int32_t OP_KNIGHT_MOB_1[9];
-    int32_t EG_KNIGHT_MOB_1[9];
-    int32_t OP_BISHOP_MOB_1[14];
-    int32_t EG_BISHOP_MOB_1[14];
-    int32_t OP_ROOK_MOB_1[15];
-    int32_t EG_ROOK_MOB_1[15];
-    int32_t OP_QUEEN_MOB_1[8];
-    int32_t OP_QUEEN_MOB_2[15];
-    int32_t EG_QUEEN_MOB_2[15];
-    int32_t OP_ROOK_ON_7TH;
-    int32_t EG_ROOK_ON_7TH;
-    int32_t OP_QUEEN_ON_7TH;
-    int32_t EG_QUEEN_ON_7TH;
-    int32_t OP_ROOK_HALF_OPEN_FILE;
-    int32_t EG_ROOK_HALF_OPEN_FILE;
-    int32_t OP_ROOK_OPEN_FILE;
-    int32_t EG_ROOK_OPEN_FILE;
-    int32_t OP_ROOK_FILE_ATT_KING_1;
-    int32_t OP_ROOK_FILE_ATT_KING_2;
-    int32_t OP_PAWNS_BEHIND_ROOK_PENALTY;
-    int32_t TRAPPED_PENALTY_1;
-    int32_t TRAPPED_PENALTY_2;
-    int32_t BLOCKED_PENALTY;
-    // Square tables in diagram order: entry 8 * row + file, row 0 the side's far rank.
-    int32_t PawnOpening[64];
-    int32_t PawnEndgame[64];
-    int32_t KnightOpening[64];
-    int32_t KnightEndgame[64];
-    int32_t BishopOpening[64];
-    int32_t BishopEndgame[64];
-    int32_t RookOpening[64];
-    int32_t RookEndgame[64];
-    int32_t QueenOpening[64];
-    int32_t QueenEndgame[64];
-    int32_t KingOpening[64];
-    int32_t KingEndgame[64];
-    int32_t KnightOutpostOpening[64];
-    int32_t ROOK_ON_8TH;
-    int32_t QUEEN_ON_8TH;
-    int32_t CONNECTED_ROOKS;
-    int32_t EG_PASSED_PAWN_ATTACKER_2[8];
-    int32_t EG_PASSED_PAWN_OP_ROOK_BEHIND_PENALTY[8];
-    int32_t EG_KING_ZONE_PENALTY;
+#define TOVRIK_FIELD(name, entries, kinds, expander) WeightField<entries>::type name;
+    TOVRIK_WEIGHTS(TOVRIK_FIELD, TOVRIK_FIELD)
+#undef TOVRIK_FIELD
 };
+
 
 struct ClampLog;
 
@@ -178,11 +207,46 @@ struct ClampReport {
 // writing each finished weight named into dump when one is given.
 ClampReport assignParameters(EvalParams& params, const NumberList& numbers, FILE* dump = nullptr);
 
+// What one load found, for whoever keeps the numbers afterwards (the
+// engine's weight options): the numbers as assigned (the text's, topped up
+// from the built-in defaults), how many the text itself gave, what was
+// clamped and the first problem with its names (message empty when none).
+struct LoadReport {
+    double numbers[ParameterCount];
+    int32_t given;
+    ClampReport clamped;
+    NameProblem names;
+};
+
 // Reads "Parameters.txt" (working directory first, see locateParameterFile)
 // into the record (missing weights come from the built-in defaults) and
 // writes "PERSON INIT.txt", saying on standard output what went wrong.
-void loadParameterFile(EvalParams& params);
+void loadParameterFile(EvalParams& params, LoadReport* report = nullptr);
+// Loads the weights file at path (relative to the working directory, or
+// absolute) and writes the dump, printing nothing: what went wrong is in
+// the report. False, with the record unchanged and no dump, when the file
+// cannot be read.
+bool loadWeightsFile(const char* path, EvalParams& params, LoadReport& report);
 // The same from a text already in memory (dump written).
 void initParameters(EvalParams& params, const char* text);
 // The text of the shipped default weights file, compiled in.
 const char* defaultParameterText();
+
+// A number written as the weights file writes it (sign, digits, fraction,
+// exponent) and nothing else but blanks around it; false otherwise.
+bool readWeightNumber(const char* text, double& value);
+
+// The label of raw number index (0 .. ParameterCount - 1): the name of its
+// weight, with ".k" for the k-th number of a weight that takes several
+// (PIECE_ATT_WEIGHT.2). Null past the last; also gives the weight and k.
+const WeightSpec* rawNumberLabel(int index, char* out, int size, int* letter = nullptr);
+// The index of the raw number a label names, ASCII case aside; -1 for none.
+int rawNumberIndex(const char* label, int length);
+
+// What a tuner may do with one raw number of a kind (a letter of the
+// table), given its value: its first step, its smallest step and the bounds
+// it is kept in.
+struct NumberRange {
+    double step, minStep, lo, hi;
+};
+NumberRange kindRange(char kind, double value);

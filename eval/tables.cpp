@@ -36,7 +36,7 @@ void buildEvalTables(EvalTables& tables) {
     buildMaterialTable(tables.material);
 }
 
-void loadEvalTables(EvalTables& tables) {
-    loadParameterFile(tables.weights);
+void loadEvalTables(EvalTables& tables, LoadReport* report) {
+    loadParameterFile(tables.weights, report);
     buildEvalTables(tables);
 }

@@ -29,9 +29,9 @@ void buildEvalTables(EvalTables& tables);
 // the weights of tables already built (the tuner, many times a second).
 void buildWeightTables(EvalTables& tables);
 // The start-up of the evaluation: the weights from "Parameters.txt" (see
-// loadParameterFile, which also writes the dump and says what went wrong),
-// then buildEvalTables.
-void loadEvalTables(EvalTables& tables);
+// loadParameterFile, which also writes the dump, says what went wrong and
+// fills the report when there is one), then buildEvalTables.
+void loadEvalTables(EvalTables& tables, LoadReport* report = nullptr);
 // The per-colour piece-square and outpost tables from the diagram-order
 // square tables of the weights (part of buildEvalTables).
 void buildColourTables(EvalTables& tables);

@@ -2,9 +2,14 @@
 // worker for each search and of the engine for each game.
 #include "search/engine.h"
 
+#include <cstring>
+#include <memory>
 #include <new>
+#include <string>
 
 #include "board/bitboard.h"
+#include "eval/live_weights.h"
+#include "eval/params_path.h"
 #include "eval/pawns.h"
 #include "eval/tables.h"
 #include "search/stack.h"
@@ -77,9 +82,28 @@ Engine* createEngine() {
     shared.tt.resize(shared.settings.hashMegabytes);
     engine->worker = createWorker(shared);
     EvalTables* tables = new EvalTables();
-    loadEvalTables(*tables);
-    shared.tables = tables;
+    std::unique_ptr<LoadReport> loaded(new LoadReport());
+    loadEvalTables(*tables, loaded.get());
+    shared.tables = engine->tables = tables;
+    engine->weights = new LiveWeights();
+    initLiveWeights(*engine->weights, *loaded);
     return engine;
+}
+
+bool loadEngineWeights(Engine& engine, const char* path, LoadReport& report) {
+    const std::string file = std::strcmp(path, "Parameters.txt") == 0 ? locateParameterFile() : std::string(path);
+    std::unique_ptr<EvalParams> scratch(new EvalParams());
+    if (file.empty() || !loadWeightsFile(file.c_str(), *scratch, report)) return false;
+    replaceLiveNumbers(*engine.weights, report);
+    refreshWeights(engine);
+    return true;
+}
+
+void refreshWeights(Engine& engine) {
+    if (!engine.weights || !engine.weights->stale) return;
+    rebuildFromLive(*engine.weights, *engine.tables);
+    clearPawnCache(engine.worker->pawnCache);
+    for (int i = 0; i < searchThreads(engine.shared) - 1; ++i) clearPawnCache(helperWorker(engine.shared, i).pawnCache);
 }
 
 Engine* startEngine() {

@@ -5,9 +5,16 @@
 #include "search/shared.h"
 #include "search/worker.h"
 
+struct LiveWeights;
+struct LoadReport;
+
 struct Engine {
     SearchShared shared;
     SearchWorker* worker = nullptr;  // the one that searches (more may share the record)
+    // The tables the search reads (shared.tables), owned here so that the
+    // weights can change between searches, and the numbers they follow.
+    EvalTables* tables = nullptr;
+    LiveWeights* weights = nullptr;
 };
 
 // The per-game reset, of the shared record and of every worker: the table
@@ -20,6 +27,16 @@ void newGame(Engine& engine, bool clearStacks);
 // table of the default size, the evaluation tables loaded from
 // "Parameters.txt", one worker.
 Engine* createEngine();
+
+// Loads a weights file into the live numbers and rebuilds the tables at
+// once: "Parameters.txt" is found as at start-up, any other path is taken
+// relative to the working directory. False, changing nothing, when the file
+// cannot be read. The report says what was read.
+bool loadEngineWeights(Engine& engine, const char* path, LoadReport& report);
+// Before a search: rebuilds the tables when a weight or a group percentage
+// changed since they were built, and clears every thread's pawn cache,
+// which holds scores of the old weights.
+void refreshWeights(Engine& engine);
 
 // The whole start-up of the engine and the process-wide tables, in order:
 // the engine (which loads the weights and builds the evaluation tables),

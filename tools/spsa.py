@@ -3,15 +3,17 @@
 stochastic approximation).
 
 Each step perturbs every tuned number at once by +-c_k (the signs drawn at
-random), writes the two weights files into two engine folders, plays one
+random), hands each side its numbers through UCI (the start file as
+EvalFile, then a setoption for every number that differs from it), plays one
 game pair between them with fastchess (one opening, colours reversed) and
 moves every number by a_k * (score difference) / (2 c_k * sign). Gains:
 a_k = a * c^2 / (A + k + 1)^0.602 per number (so that numbers of any scale
 move alike relative to their c) and c_k = c / (k + 1)^0.101.
 
 Two stages:
-  groups   one scale factor per group of weights (GROUPS below) and a global
-           one over all of them; a factor multiplies every number of its group
+  groups   one scale factor per group of weights (the engine's groups, as
+           "weights groups" lists them) and a global one over all of them; a
+           factor multiplies every number of its group
   numbers  every raw number of the file that some term reads
 
 The bounds, kinds, first steps and the text spans of the numbers come from
@@ -58,44 +60,8 @@ ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 # The match runner: $FASTCHESS, else fastchess on PATH.
 FASTCHESS = os.environ.get("FASTCHESS") or shutil.which("fastchess") or "fastchess"
 
-# Stage 1: each group lists the numbers its factor multiplies, by weight name
-# (all its numbers but exponents) or by "NAME.k" (one number of a curve: its
-# multiplier and offset, never its exponent or centre). Every number listed
-# scales the group's contribution in proportion; material is fixed in the
-# program and not in the file.
-GROUPS = [
-    ("pst", ["PawnOpening", "PawnEndgame", "KnightOpening", "KnightEndgame", "BishopOpening",
-             "BishopEndgame", "RookOpening", "QueenOpening", "QueenEndgame", "KingOpening",
-             "KingEndgame"]),
-    ("mobility", ["OP_KNIGHT_MOB_1.0", "EG_KNIGHT_MOB_1.0", "OP_BISHOP_MOB_1.0", "EG_BISHOP_MOB_1.0",
-                  "OP_ROOK_MOB_1.0", "EG_ROOK_MOB_1.0", "OP_QUEEN_MOB_1.0"]),
-    # The attack curve times the attackers' weights: scaling the curve scales
-    # the attack; the queen's nearness to the enemy king goes with it.
-    ("king_attack", ["PIECE_ATT_WEIGHT.0", "PIECE_ATT_WEIGHT.2", "BISHOP_ATT_WEAK_SQUARES",
-                     "OP_QUEEN_MOB_2.0", "EG_QUEEN_MOB_2.0"]),
-    # Shelter and storm tables follow their central lists (the side lists are
-    # shares of them); the good-shelter bound scales along so that a shelter
-    # keeps its place between good and bad.
-    ("shelter_storm", ["CENTRAL_SHELTER", "CENTRAL_STORM", "STORM_CHAIN", "STORM_SHELTER_PENALTY_2",
-                       "MAX_SHELTER_VALUE"]),
-    ("pawn_structure", ["EG_DOUBLED_PAWN_PENALTY", "EG_ISOLATED_PAWN_PENALTY",
-                        "EG_ISOLATED_DOUBLED_PAWN_PENALTY", "OP_ISOLATED_PAWN_PENALTY",
-                        "EG_WEAK_ISOLATED_PAWN_PENALTY", "OP_WEAK_ISOLATED_PAWN_PENALTY",
-                        "EG_UNPROTECTED_PAWN_PENALTY"]),
-    ("passed_pawns", ["OP_PASSED_PAWN", "EG_PASSED_PAWN", "EG_UNSTOPPABLE_PASSED_PAWN",
-                      "EG_PASSED_PAWN_WO_OUR_BLOCKER", "EG_PASSED_PAWN_WO_OPP_BLOCKER",
-                      "EG_PASSED_PAWN_WO_MOB_BLOCKER", "OP_PASSED_CHAIN", "EG_PASSED_CHAIN",
-                      "EG_PASSED_PAWN_DEFENDER", "EG_PASSED_PAWN_ATTACKER", "OP_DEFENDED_PASSED_PAWN",
-                      "EG_DEFENDED_PASSED_PAWN", "OP_CANDIDATE_PASSED_PAWN", "EG_CANDIDATE_PASSED_PAWN"]),
-    ("rooks_queens", ["OP_ROOK_ON_7TH", "EG_ROOK_ON_7TH", "OP_QUEEN_ON_7TH", "EG_QUEEN_ON_7TH",
-                      "OP_ROOK_HALF_OPEN_FILE", "EG_ROOK_HALF_OPEN_FILE", "OP_ROOK_OPEN_FILE",
-                      "EG_ROOK_OPEN_FILE", "OP_ROOK_FILE_ATT_KING_1", "OP_ROOK_FILE_ATT_KING_2",
-                      "OP_PAWNS_BEHIND_ROOK_PENALTY", "ROOK_ON_8TH", "QUEEN_ON_8TH", "CONNECTED_ROOKS"]),
-    ("minor_patterns", ["KnightOutpostOpening", "TRAPPED_PENALTY_1", "TRAPPED_PENALTY_2", "BLOCKED_PENALTY"]),
-    # The endgame terms of the king: its defenders' curve and the pawns that
-    # walked into its zone.
-    ("endgame_king", ["NON_PAWN_DEFENDER_VALUE.0", "NON_PAWN_DEFENDER_VALUE.2", "EG_KING_ZONE_PENALTY"]),
-]
+# Stage 1's groups (one factor each) are the engine's own: "weights groups"
+# lists each group's numbers by label, the table behind the style sliders.
 GLOBAL = "global"
 # The numbers a stage-2 progress line shows unless --watch names others: one
 # or two of each kind of term.
@@ -103,9 +69,6 @@ WATCH = ["PIECE_ATT_WEIGHT.0", "KNIGHT_ATT_WEIGHT_BS", "CENTRAL_SHELTER.0", "MAX
          "EG_UNSTOPPABLE_PASSED_PAWN", "EG_PASSED_PAWN_WO_OUR_BLOCKER", "OP_ROOK_MOB_1.0", "EG_ROOK_MOB_1.0",
          "PawnOpening.0", "KingOpening.0", "OP_ROOK_OPEN_FILE", "EG_DOUBLED_PAWN_PENALTY"]
 FACTOR_C, FACTOR_LO, FACTOR_HI = 0.15, 0.25, 2.5
-# Kinds of raw number that never move: exponents stay out of the factors,
-# and a whole exponent ("W") out of everything.
-EXPONENT_KINDS = "eW"
 
 
 # ---------------------------------------------------------------- weights file
@@ -157,11 +120,20 @@ def weight_name(label):
     return label.split(".")[0]
 
 
+def engine_groups(engine):
+    """The engine's weight groups: (key, [labels]) in its order, from its
+    "weights groups" command."""
+    engine = os.path.abspath(engine)
+    out = subprocess.run([engine], input="weights groups\nquit\n", capture_output=True, text=True,
+                         check=True, cwd=os.path.dirname(os.path.abspath(engine))).stdout
+    return [(f[1], f[2:]) for f in (line.split() for line in out.splitlines()) if f and f[0] == "group"]
+
+
 # ---------------------------------------------------------------- the tuned vector
 
-def tuned_space(stage, numbers):
+def tuned_space(stage, numbers, groups=()):
     """The tuned vector of a stage: names, start, c, lo, hi, and for groups
-    the members (raw indices) of each factor."""
+    (engine_groups) the members (raw indices) of each factor."""
     if stage == "numbers":
         names, start, c, lo, hi = [], [], [], [], []
         index = []
@@ -177,18 +149,13 @@ def tuned_space(stage, numbers):
             hi.append(n["hi"])
         return {"names": names, "theta": start, "c": c, "lo": lo, "hi": hi, "index": index}
     members = []
-    for group, selectors in GROUPS:
-        chosen = []
-        for i, n in enumerate(numbers):
-            label = n["label"]
-            if n["inert"] or n["kind"] in EXPONENT_KINDS:
-                continue
-            if label in selectors or weight_name(label) in selectors:
-                chosen.append(i)
+    index = {n["label"]: i for i, n in enumerate(numbers)}
+    for group, labels in groups:
+        chosen = [index[label] for label in labels if label in index]
         if not chosen:
             raise ValueError("group %s matches no number" % group)
         members.append(chosen)
-    names = [g for g, _ in GROUPS] + [GLOBAL]
+    names = [g for g, _ in groups] + [GLOBAL]
     k = len(names)
     return {"names": names, "theta": [1.0] * k, "c": [FACTOR_C] * k, "lo": [FACTOR_LO] * k,
             "hi": [FACTOR_HI] * k, "members": members}
@@ -263,17 +230,32 @@ def stop_children(signum, frame):
 RESULT_RE = re.compile(r"Games: (\d+), Wins: (\d+), Losses: (\d+), Draws: (\d+)")
 
 
-def play_pair(settings, engine, slot, opening):
-    """One game pair between slot/plus and slot/minus from the opening (0-based
-    line), colours reversed; returns (wins, draws, losses) of plus."""
+def side_options(numbers, values):
+    """How one side gets its numbers: the fastchess options that load the
+    start file (EvalFile) and then set, by label, every number that differs
+    from it. The engine rebuilds its tables once, at the first "go"."""
+    options = []
+    for n, v in zip(numbers, values):
+        if v != n["value"]:
+            options.append("option.%s=%s" % (n["label"], format_number(v)))
+    return options
+
+
+def play_pair(settings, engine, start, slot, opening, numbers, sides):
+    """One game pair between the plus and the minus values of sides, both
+    engines in one folder (slot), from the opening (0-based line), colours
+    reversed; returns (wins, draws, losses) of plus."""
     limit = ["tc=inf", "nodes=%d" % settings["nodes"]] if settings["nodes"] else ["tc=" + settings["tc"]]
-    argv = [settings["fastchess"],
-            "-engine", "cmd=" + engine, "name=plus", "dir=" + os.path.join(slot, "plus"),
-            "-engine", "cmd=" + engine, "name=minus", "dir=" + os.path.join(slot, "minus"),
-            "-each"] + limit + ["option.Hash=16",
-            "-openings", "file=" + settings["openings"], "format=epd", "order=sequential",
-            "start=%d" % (opening + 1),
-            "-rounds", "1", "-repeat", "-concurrency", "1", "-ratinginterval", "0"]
+    argv = [settings["fastchess"]]
+    for name, values in zip(("plus", "minus"), sides):
+        # "tuning" makes the engine announce its numbers, which a runner
+        # needs before it sends them.
+        argv += ["-engine", "cmd=" + engine, "args=tuning", "name=" + name, "dir=" + slot,
+                 "option.EvalFile=" + start] + side_options(numbers, values)
+    argv += ["-each"] + limit + ["option.Hash=16",
+             "-openings", "file=" + settings["openings"], "format=epd", "order=sequential",
+             "start=%d" % (opening + 1),
+             "-rounds", "1", "-repeat", "-concurrency", "1", "-ratinginterval", "0"]
     # fastchess keeps a config.json in its working directory.
     proc = subprocess.Popen(argv, cwd=slot, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
     with CHILDREN_LOCK:
@@ -346,7 +328,7 @@ def new_state(args, workdir):
         shutil.copy2(source, target)
     tune = os.path.join(workdir, "bin", "tovrik-tune")
     _, numbers = describe(tune, os.path.join(workdir, "start.txt"))
-    space = tuned_space(args.stage, numbers)
+    space = tuned_space(args.stage, numbers, engine_groups(os.path.join(workdir, "bin", "tovrik")))
     steps = args.steps or (2500 if args.stage == "groups" else 20000)
     settings = {"a": args.a, "A": args.A if args.A is not None else 0.1 * steps, "nodes": args.nodes,
                 "tc": args.tc, "fastchess": args.fastchess, "openings": os.path.abspath(args.openings)}
@@ -417,7 +399,8 @@ def run(args):
                state["settings"]["A"]))
     engine = os.path.join(workdir, "bin", "tovrik")
     tune = os.path.join(workdir, "bin", "tovrik-tune")
-    text, numbers = describe(tune, os.path.join(workdir, "start.txt"))
+    start = os.path.join(workdir, "start.txt")
+    text, numbers = describe(tune, start)
     base = [n["value"] for n in numbers]
     with open(state["settings"]["openings"]) as fh:
         opening_count = sum(1 for line in fh if line.strip())
@@ -426,8 +409,7 @@ def run(args):
     slots = queue.Queue()
     for j in range(state["jobs"]):
         slot = os.path.join(workdir, "games", "slot-%d" % j)
-        for side in ("plus", "minus"):
-            os.makedirs(os.path.join(slot, side), exist_ok=True)
+        os.makedirs(slot, exist_ok=True)
         slots.put(slot)
 
     def play(k, theta):
@@ -437,10 +419,12 @@ def run(args):
         try:
             _, ck = gains(settings, k, state["c"])
             fallbacks = [raw_values(state, numbers, theta), base]
-            for side, t in zip(("plus", "minus"), perturbed(theta, ck, delta, state["lo"], state["hi"])):
-                write_unclamped(tune, os.path.join(slot, side, "Parameters.txt"), text, numbers,
-                                raw_values(state, numbers, t), fallbacks)
-            wdl = play_pair(settings, engine, slot, opening_of(state["seed"], k, opening_count))
+            # Each side's file is written only for the loader's clamp check.
+            sides = [write_unclamped(tune, os.path.join(slot, side + ".txt"), text, numbers,
+                                     raw_values(state, numbers, t), fallbacks)[0]
+                     for side, t in zip(("plus", "minus"), perturbed(theta, ck, delta, state["lo"], state["hi"]))]
+            wdl = play_pair(settings, engine, start, slot, opening_of(state["seed"], k, opening_count), numbers,
+                            sides)
             results.put((k, delta, wdl, None))
         except Exception as error:  # reported, and the step is played again
             results.put((k, delta, None, str(error)))

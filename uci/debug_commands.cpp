@@ -63,6 +63,7 @@ void handleDisplay(const Position& pos) {
 
 void handleEval(const Position& pos, Engine& engine) {
     if (!hasPosition(pos)) return;
+    refreshWeights(engine);  // the weights set since the last search count here too
     scratch = pos;
     usePieceSquareTable(scratch, &engine.shared.tables->pst);
     EvalTrace trace;

@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "board/movegen.h"
+#include "search/engine.h"
 #include "search/search.h"
 #include "uci/commands.h"
 #include "uci/decimal.h"
@@ -65,6 +66,7 @@ void parseSearchMoves(const char* text, MoveList& list, const Position& pos) {
 }
 
 void handleGo(const char* text, Protocol& protocol, const Position& pos, Engine& engine) {
+    refreshWeights(engine);  // once for all the weights set since the last search
     static GoParams go;  // static: its move list is large for the stack
     go = GoParams{};
     go.wtime = keywordValue(text, "wtime", 6);

@@ -5,7 +5,9 @@
 #include <cstdio>
 #include <cstring>
 
+#include "eval/live_weights.h"
 #include "platform/platform.h"
+#include "search/engine.h"
 #include "uci/commands.h"
 #include "uci/options.h"
 
@@ -42,6 +44,7 @@ void handleUci(Protocol& protocol, Engine& engine) {
     printf("id name Tovrik %s\n", version);
     printf("id author Lemuan Tarvish\n");
     announceOptions();
+    if (protocol.announcesWeights && engine.weights) printTunerLines(*engine.weights, TunerForm::UciOptions, stdout);
     restoreOptionDefaults(engine);
     protocol.optionsAnnounced = 1;
     printf("uciok\n");
@@ -61,6 +64,15 @@ void handleSetOption(char* line, const Protocol& protocol, Engine& engine) {
         value = found + 6;
     }
     setOption(engine, name, value);
+}
+
+// "weights [spin|groups]": the lines a tuner takes, for the weights as
+// they are now (OpenBench's SPSA form unless a form is named).
+void handleWeights(const char* rest, const Engine& engine) {
+    const TunerForm form = strstr(rest, "spin")     ? TunerForm::Spin
+                           : strstr(rest, "groups") ? TunerForm::Groups
+                                                    : TunerForm::OpenBench;
+    if (engine.weights) printTunerLines(*engine.weights, form, stdout);
 }
 
 // A command of one word and nothing after it but blanks ("d" must not be
@@ -103,6 +115,8 @@ void runCommand(char* line, Protocol& protocol, Position& pos, Engine& engine) {
         printf("readyok\n");
     } else if (startsWith(line, "ponderhit")) {
         // nothing is running
+    } else if (startsWith(line, "weights")) {
+        handleWeights(restOfLine(line, 8), engine);
     } else if (startsWith(line, "quit")) {
         protocol.quitting = 1;
     } else if (isWord(line, "d")) {

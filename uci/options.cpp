@@ -6,7 +6,10 @@
 
 #include <cstdio>
 #include <cstring>
+#include <memory>
 
+#include "eval/derived.h"
+#include "eval/live_weights.h"
 #include "search/engine.h"
 #include "search/thread_pool.h"
 #include "uci/decimal.h"
@@ -66,6 +69,30 @@ void applyLimitStrength(Engine& engine, const OptionValue& value) {
 
 void applyElo(Engine& engine, const OptionValue& value) { engine.shared.settings.uciElo = value.number; }
 
+// Loads the file now and says in one line what it gave. Restoring the
+// default ("uci") leaves weights that are still the start-up file's alone,
+// so that the reply to "uci" stays as it was.
+void applyEvalFile(Engine& engine, const OptionValue& value) {
+    // A bare engine record (the tests of the other options) has no weights.
+    if (!engine.weights || (value.number && engine.weights->asStarted)) return;
+    std::unique_ptr<LoadReport> report(new LoadReport());
+    if (!loadEngineWeights(engine, value.text, *report)) {
+        printf("info string EvalFile %s cannot be read: the weights stay as they were\n", value.text);
+        return;
+    }
+    printf("info string EvalFile %s: %d numbers read, %d weights clamped", value.text, report->given,
+           report->clamped.weights);
+    if (report->clamped.first) printf(" to -%d..%d, the first %s", WeightLimit, WeightLimit, report->clamped.first);
+    if (report->names.message[0]) printf(", %s", report->names.message);
+    printf("\n");
+}
+
+// One slider per weight group; the tables follow at the next search.
+template <int Group>
+void applyGroupPercent(Engine& engine, const OptionValue& value) {
+    if (engine.weights) setGroupPercent(*engine.weights, Group, value.number);
+}
+
 constexpr UciOption spin(const char* name, int32_t defaultValue, int32_t minimum, int32_t maximum,
                          ApplyOption apply) {
     return {name, OptionSpin, defaultValue, minimum, maximum, {}, "", 1, apply};
@@ -82,6 +109,10 @@ constexpr UciOption combo(const char* name, int32_t defaultIndex, const char* fi
 }
 constexpr UciOption text(const char* name, const char* defaultText, ApplyOption apply) {
     return {name, OptionString, 0, 0, 0, {}, defaultText, 1, apply};
+}
+template <int Group>
+constexpr UciOption groupSlider() {
+    return spin(WeightGroups[Group].option, GroupPercentDefault, 0, GroupPercentMax, applyGroupPercent<Group>);
 }
 
 // Blanks around a name or a value: a GUI may pad a line or end it with CR LF.
@@ -127,7 +158,18 @@ const UciOption UciOptions[] = {
     text("UCI_EngineAbout", "Tovrik by Tarvish Lemuan", nullptr),
     check("UCI_LimitStrength", false, applyLimitStrength),
     spin("UCI_Elo", DefaultSettings.uciElo, MinStrengthElo, MaxStrengthElo, applyElo),
+    text("EvalFile", "Parameters.txt", applyEvalFile),
+    groupSlider<0>(),
+    groupSlider<1>(),
+    groupSlider<2>(),
+    groupSlider<3>(),
+    groupSlider<4>(),
+    groupSlider<5>(),
+    groupSlider<6>(),
+    groupSlider<7>(),
+    groupSlider<8>(),
 };
+static_assert(WeightGroupCount == 9, "one slider row per weight group");
 const int UciOptionCount = int(sizeof UciOptions / sizeof UciOptions[0]);
 
 void spinRangeText(int minimum, int maximum, char* out) {
@@ -172,7 +214,7 @@ void announceOptions() {
 void restoreOptionDefaults(Engine& engine) {
     for (const UciOption& option : UciOptions)
         if (option.announced && option.type != OptionButton)
-            applyValue(engine, option, option.defaultValue, option.defaultText);
+            applyValue(engine, option, option.type == OptionString ? 1 : option.defaultValue, option.defaultText);
 }
 
 const UciOption* findOption(const char* name) {
@@ -185,6 +227,8 @@ const UciOption* findOption(const char* name) {
 
 void setOption(Engine& engine, const char* name, const char* value) {
     const UciOption* option = findOption(name);
+    // A name that no row has may be a weight's, set silently.
+    if (!option && setWeightOption(engine, name, value)) return;
     if (!option || !option->announced) {
         // A mistyped name would otherwise go unnoticed.
         while (isPadding(*name)) ++name;
@@ -225,6 +269,17 @@ void setOption(Engine& engine, const char* name, const char* value) {
             break;
     }
     applyValue(engine, *option, number, text);
+}
+
+bool setWeightOption(Engine& engine, const char* name, const char* value) {
+    if (!engine.weights) return false;
+    while (isPadding(*name)) ++name;
+    char text[128];
+    size_t length = trimmedLength(value);
+    if (length > sizeof text - 1) length = sizeof text - 1;
+    memcpy(text, value, length);
+    text[length] = 0;
+    return setLiveNumber(*engine.weights, name, int(trimmedLength(name)), text);
 }
 
 void engineVersion(const char* buildDate, char* out) {

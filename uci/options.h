@@ -13,7 +13,8 @@ constexpr int MaxOptionChoices = 3;
 
 // What an apply function gets: a spin's number, already within its range;
 // 0 or 1 for a check; the index of the chosen choice of a combo; the text of
-// a string. A button's function runs when it is pressed.
+// a string, with number 1 when "uci" restores the default and 0 when
+// "setoption" sets it. A button's function runs when it is pressed.
 struct OptionValue {
     int32_t number;
     const char* text;
@@ -44,10 +45,16 @@ void restoreOptionDefaults(Engine& engine);
 // count, nor anything from a line feed on; null if none.
 const UciOption* findOption(const char* name);
 // "setoption": reads the value text for the option's kind and runs its
-// function. An unknown name, or an option that is not settable, changes
-// nothing and is named in "info string unknown option NAME"; a combo value
-// naming none of its choices changes nothing silently.
+// function; a name that no row has may be a weight's (setWeightOption). A
+// name that is neither, or an option that is not settable, changes nothing
+// and is named in "info string unknown option NAME"; a combo value naming
+// none of its choices changes nothing silently.
 void setOption(Engine& engine, const char* name, const char* value);
+// "setoption" of a raw number of the weights (not announced: a GUI would
+// show a hundred fields), by its label as "weights" lists it; the tables
+// follow at the next search. False for no such number or a value that is
+// not a number; nothing is printed.
+bool setWeightOption(Engine& engine, const char* name, const char* value);
 // "min %d max %d" into out (at least 256 bytes).
 void spinRangeText(int minimum, int maximum, char* out);
 // "%d.%d" of year % 1000 and month, from a build date such as "Jun 11 2009".

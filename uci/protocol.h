@@ -18,6 +18,10 @@ struct Protocol {
     uint8_t quitting;          // "quit" was read: no more output, the loop ends
     uint8_t showWdl;           // UCI_ShowWDL: scored lines carry "wdl W D L"
     uint8_t scoredLineShown;   // the running "go" printed a line with a score
+    // Started as "tovrik tuning": the reply to "uci" also announces every
+    // raw number of the weights, for match runners that set only the
+    // options an engine announced.
+    uint8_t announcesWeights;
 };
 
 // One line read while a search runs or waits for its "stop" (null: the end

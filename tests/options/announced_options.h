@@ -20,4 +20,14 @@ inline const std::string AnnouncedOptions =
     "option name UCI_ShowWDL type check default false\n"
     "option name UCI_EngineAbout type string default Tovrik by Tarvish Lemuan\n"
     "option name UCI_LimitStrength type check default false\n"
-    "option name UCI_Elo type spin default 1500 min 1000 max 2600\n";
+    "option name UCI_Elo type spin default 1500 min 1000 max 2600\n"
+    "option name EvalFile type string default Parameters.txt\n"
+    "option name Piece Squares type spin default 100 min 0 max 200\n"
+    "option name Mobility type spin default 100 min 0 max 200\n"
+    "option name King Attack type spin default 100 min 0 max 200\n"
+    "option name Shelter and Storm type spin default 100 min 0 max 200\n"
+    "option name Pawn Structure type spin default 100 min 0 max 200\n"
+    "option name Passed Pawns type spin default 100 min 0 max 200\n"
+    "option name Rooks and Queens type spin default 100 min 0 max 200\n"
+    "option name Minor Pieces type spin default 100 min 0 max 200\n"
+    "option name Endgame King type spin default 100 min 0 max 200\n";

@@ -40,14 +40,14 @@ struct Options : ::testing::Test {
     }
 };
 
-TEST_F(Options, AnnouncesThirteenLinesOfThirteenRows) {
+TEST_F(Options, AnnouncesOneLinePerRow) {
     testing::internal::CaptureStdout();
     announceOptions();
     const std::string announced = testing::internal::GetCapturedStdout();
     EXPECT_EQ(announced, AnnouncedOptions);
     // Whatever rows are added: no line ends in a blank.
     EXPECT_EQ(announced.find(" \n"), std::string::npos) << announced;
-    ASSERT_EQ(UciOptionCount, 13);
+    ASSERT_EQ(UciOptionCount, 23);
     const UciOption* chess960 = findOption("UCI_Chess960");
     ASSERT_NE(chess960, nullptr);
     EXPECT_EQ(chess960->announced, 1);

@@ -7,12 +7,14 @@ import importlib.util
 import os
 import random
 import sys
+import subprocess
 import tempfile
 import unittest
 
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 SHIPPED = os.path.join(ROOT, "Parameters.txt")
 TUNE = os.environ.get("TOVRIK_TUNE", os.path.join(ROOT, "build", "tovrik-tune"))
+ENGINE = os.environ.get("TOVRIK_ENGINE", os.path.join(ROOT, "build", "tovrik"))
 
 _spec = importlib.util.spec_from_file_location("spsa", os.path.join(ROOT, "tools", "spsa.py"))
 spsa = importlib.util.module_from_spec(_spec)
@@ -31,7 +33,7 @@ class Writer(unittest.TestCase):
         self.assertEqual(spsa.rewrite(text, numbers, [n["value"] for n in numbers]).encode("latin-1"), original)
         # All factors at 1 in the group stage write every number unchanged as well.
         state = {"stage": "groups"}
-        state.update(spsa.tuned_space("groups", numbers))
+        state.update(spsa.tuned_space("groups", numbers, spsa.engine_groups(ENGINE)))
         self.assertEqual(spsa.raw_values(state, numbers, state["theta"]), [n["value"] for n in numbers])
 
     def test_moved_numbers_read_back_and_nothing_else_changes(self):
@@ -97,7 +99,7 @@ class Writer(unittest.TestCase):
 class Spaces(unittest.TestCase):
     def test_groups_are_disjoint_and_leave_out_inert_numbers_and_exponents(self):
         _, numbers = shipped()
-        space = spsa.tuned_space("groups", numbers)
+        space = spsa.tuned_space("groups", numbers, spsa.engine_groups(ENGINE))
         self.assertTrue(8 <= len(space["names"]) <= 15)
         seen = set()
         for members in space["members"]:
@@ -161,7 +163,7 @@ class Rule(unittest.TestCase):
 class Average(unittest.TestCase):
     def test_the_mean_of_the_snapshots_from_a_step_on_is_written_as_a_weights_file(self):
         text, numbers = shipped()
-        space = spsa.tuned_space("groups", numbers)
+        space = spsa.tuned_space("groups", numbers, spsa.engine_groups(ENGINE))
         k = len(space["theta"])
         with tempfile.TemporaryDirectory() as workdir:
             with open(SHIPPED, "rb") as src, open(os.path.join(workdir, "start.txt"), "wb") as dst:
@@ -203,6 +205,29 @@ class Resume(unittest.TestCase):
                     self.assertEqual(fh.read(), text, target)
             # A path that still exists is kept; a lost one takes the command line's.
             self.assertEqual(state["settings"], {"openings": sources["openings"], "fastchess": sources["fastchess"]})
+
+
+class Sides(unittest.TestCase):
+    def test_a_side_sends_its_moved_numbers_and_the_engine_holds_them(self):
+        _, numbers = shipped()
+        values = [n["value"] for n in numbers]
+        label = {n["label"]: i for i, n in enumerate(numbers)}
+        values[label["PawnOpening.0"]] = 9.25
+        values[label["EG_DOUBLED_PAWN_PENALTY"]] = -12.5
+        options = spsa.side_options(numbers, values)
+        self.assertEqual(sorted(options), ["option.EG_DOUBLED_PAWN_PENALTY=-12.5", "option.PawnOpening.0=9.25"])
+        lines = ["uci"] + ["setoption name %s value %s" % tuple(o[len("option."):].split("=", 1))
+                           for o in options] + ["weights", "quit"]
+        out = subprocess.run([ENGINE], input="\n".join(lines) + "\n", capture_output=True, text=True,
+                             cwd=ROOT, check=True).stdout
+        held = {}
+        for line in out.splitlines():
+            f = line.split(", ")
+            if len(f) == 7 and f[1] == "float":
+                held[f[0]] = float(f[2])
+        self.assertTrue(held)
+        for name, v in held.items():
+            self.assertEqual(v, values[label[name]], name)
 
 
 if __name__ == "__main__":

@@ -14,36 +14,18 @@
 
 std::vector<RawNumber> rawNumbers() {
     std::vector<RawNumber> out;
-    int count;
-    const WeightSpec* specs = weightSpecs(count);
-    for (int s = 0; s < count; ++s) {
-        const int n = rawNumberCount(specs[s]);
-        for (int k = 0; k < n; ++k)
-            out.push_back({specs[s].kinds[k],
-                           n == 1 ? std::string(specs[s].name) : std::string(specs[s].name) + "." + std::to_string(k),
-                           specs[s].inert});
+    char label[96];
+    for (int i = 0; i < ParameterCount; ++i) {
+        int letter = 0;
+        const WeightSpec* spec = rawNumberLabel(i, label, int(sizeof label), &letter);
+        out.push_back({spec->kinds[letter], label, spec->inert});
     }
     return out;
 }
 
 namespace {
 
-Range rangeOf(char kind, double value) {
-    switch (kind) {
-        case 'c': return {2, 1, -400, 400};
-        case 'p': return {2, 1, 0, 400};
-        case 'n': return {2, 1, -400, 0};
-        case 'B': return {8, 1, -2000, 2000};
-        case 'N': return {8, 1, -2000, 0};
-        case 'f': return {0.05, 0.01, -3, 3};
-        case 'g': return {0.05, 0.01, -3, 0};
-        case 'e': return {0.05, 0.01, 0.2, 1.5};
-        case 's': return {std::max(0.5, std::fabs(value) * 0.1), 0.1, -200, 200};
-        case 'x': return {0.02, 0.005, -2, 2};
-        case '1': return {2, 1, 1, 400};
-        default: return {0, 0, value, value};  // 'W': kept
-    }
-}
+Range rangeOf(char kind, double value) { return kindRange(kind, value); }
 
 // The sign a weight's name or meaning asks for: a PENALTY at most 0 (-1), a
 // bonus at least 0 (+1: a plain weight that is not a storm, shelter or

@@ -8,10 +8,8 @@
 
 #include "eval/tables.h"
 
-// Step size, smallest step and bounds of one raw number.
-struct Range {
-    double step, minStep, lo, hi;
-};
+// Step size, smallest step and bounds of one raw number (the loader's rule).
+using Range = NumberRange;
 
 // The kind letter and a readable label of every raw number, from the weight
 // table that the assignment uses.
