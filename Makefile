@@ -2,34 +2,59 @@
 # that build an engine with make. CMake stays the build.
 #   make                   the release engine in build/tovrik
 #   make EXE=/path/name    the same, then copied to /path/name
+#   make profile-build     the profile-guided engine in build-pgo/tovrik
+#                          (clang with ThinLTO where clang++ and llvm-profdata
+#                          are found, else g++ with LTO; PGO_CXX=g++ picks
+#                          g++); EXE= as above
+#   ARCH=native            with any of these: for this machine's processor
+#                          only (default portable: any x86-64 processor
+#                          with the population count instruction)
 #   make TUNING=1 ...      an engine that announces every weight as an option
 #   make test              scripts/test.sh (every build and test)
 #   make install PREFIX=D  engine, tools and Parameters.txt under D
-#   make clean             removes build/
+#   make clean             removes build/ and build-pgo/
 
 BUILD ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 PREFIX ?= /usr/local
+ARCH ?= portable
+PGO_BUILD ?= build-pgo
+CONFIGURE = -DCMAKE_BUILD_TYPE=Release -DTOVRIK_ARCH=$(ARCH) $(TUNING_FLAG)
+# The profile build prefers clang (its profile and ThinLTO gain the most),
+# with the llvm-profdata of the same version.
+CLANG_MAJOR := $(shell clang++ -dumpversion 2>/dev/null | cut -d. -f1)
+ifneq ($(CLANG_MAJOR),)
+ifneq ($(shell command -v llvm-profdata-$(CLANG_MAJOR) || command -v llvm-profdata),)
+PGO_CXX ?= clang++
+endif
+endif
 
-.PHONY: all test install clean
+.PHONY: all profile-build test install clean
 
 # Always passed, so that a plain make after a tuning one builds the plain engine.
 TUNING_FLAG = -DTOVRIK_TUNING=$(if $(filter 1,$(TUNING)),ON,OFF)
 
 all:
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release $(TUNING_FLAG)
+	cmake -S . -B $(BUILD) $(CONFIGURE)
 	cmake --build $(BUILD) -j$(JOBS) --target tovrik
 ifdef EXE
 	cp $(BUILD)/tovrik "$(EXE)"
+endif
+
+profile-build:
+	$(if $(PGO_CXX),CXX=$(PGO_CXX)) cmake -S . -B $(PGO_BUILD) $(CONFIGURE) -DTOVRIK_PGO=ON
+	cmake --build $(PGO_BUILD) -j$(JOBS) --target tovrik
+ifdef EXE
+	cp $(PGO_BUILD)/tovrik "$(EXE)"
 endif
 
 test:
 	JOBS=$(JOBS) scripts/test.sh
 
 install:
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release
+	cmake -S . -B $(BUILD) $(CONFIGURE)
 	cmake --build $(BUILD) -j$(JOBS)
 	cmake --install $(BUILD) --prefix "$(PREFIX)"
 
 clean:
-	rm -rf $(BUILD)
+	rm -rf $(BUILD) $(PGO_BUILD)

@@ -139,7 +139,13 @@ void findDiscoveryRays(const Position& pos, Bitboard& orthoDiscoveryRays, Bitboa
     diagDiscoveryRays = diag;
 }
 
-bool givesCheck(const Position& pos, Move m, Bitboard orthoDiscoveryRays, Bitboard diagDiscoveryRays) {
+CheckSquares findCheckSquares(const Position& pos) {
+    const Square k = pos.kingSquare[pos.sideToMove ^ 1];
+    return CheckSquares{bishopAttacks(pos, k), rookAttacks(pos, k)};
+}
+
+bool givesCheck(const Position& pos, Move m, Bitboard orthoDiscoveryRays, Bitboard diagDiscoveryRays,
+                CheckSquares squares) {
     const int s = pos.sideToMove;
     const Square k = pos.kingSquare[s ^ 1];
     const Square from = moveFrom(m), to = moveTo(m);
@@ -186,11 +192,11 @@ bool givesCheck(const Position& pos, Move m, Bitboard orthoDiscoveryRays, Bitboa
         case Knight:
             return ((orthoDiscoveryRays | diagDiscoveryRays) & fromBit) || (KnightAttacks[k] & toBit);
         case Bishop:
-            return (orthoDiscoveryRays & fromBit) || (bishopAttacks(pos, k) & toBit);
+            return (orthoDiscoveryRays & fromBit) || (squares.diag & toBit);
         case Rook:
-            return (diagDiscoveryRays & fromBit) || (rookAttacks(pos, k) & toBit);
+            return (diagDiscoveryRays & fromBit) || (squares.ortho & toBit);
         case Queen:
-            return (queenAttacks(pos, k) & toBit) != 0;
+            return ((squares.diag | squares.ortho) & toBit) != 0;
         case King: {
             if (isCastling(m) && pos.castling.chess960) return castlingGivesCheck(pos, m);
             if (leavesRay(orthoDiscoveryRays, fromBit, toBit) || leavesRay(diagDiscoveryRays, fromBit, toBit))

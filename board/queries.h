@@ -12,7 +12,19 @@ bool isSquareAttacked(const Position& pos, int side, Square sq);
 int findCheckers(const Position& pos, Bitboard& checkers);
 void findPins(const Position& pos, Bitboard exclude, Bitboard& orthoPinRays, Bitboard& diagPinRays);
 void findDiscoveryRays(const Position& pos, Bitboard& orthoDiscoveryRays, Bitboard& diagDiscoveryRays);
-bool givesCheck(const Position& pos, Move m, Bitboard orthoDiscoveryRays, Bitboard diagDiscoveryRays);
+// The squares from which a bishop (diag) or a rook (ortho) of the side to
+// move checks the enemy king, a queen from either: the same for every move
+// of a node, so a search finds them once there.
+struct CheckSquares {
+    Bitboard diag;
+    Bitboard ortho;
+};
+CheckSquares findCheckSquares(const Position& pos);
+bool givesCheck(const Position& pos, Move m, Bitboard orthoDiscoveryRays, Bitboard diagDiscoveryRays,
+                CheckSquares squares);
+inline bool givesCheck(const Position& pos, Move m, Bitboard orthoDiscoveryRays, Bitboard diagDiscoveryRays) {
+    return givesCheck(pos, m, orthoDiscoveryRays, diagDiscoveryRays, findCheckSquares(pos));
+}
 int32_t see(const Position& pos, Move m);
 bool isPassedPawnPush(const Position& pos, Move m);
 bool isRuleDraw(const Position& pos);

@@ -2,9 +2,10 @@
 # The whole test command: installs what is missing (Debian packages), builds
 # the 64-bit and the 32-bit release, a Debug build (assertions on, the
 # position checked after every make and unmake) and a sanitizer build, runs
-# the tests in each, runs the table's tests under ThreadSanitizer, fuzzes,
-# checks an installation, and compares the bench signature between the
-# builds and with the last "Bench:" line of the commit messages. Each stage
+# the tests in each, builds the profile-guided engine (make profile-build),
+# runs the table's tests under ThreadSanitizer, fuzzes, checks an
+# installation, and compares the bench signature between the builds and
+# with the last "Bench:" line of the commit messages. Each stage
 # is one line of the list at the end.
 #
 # Environment: JOBS (parallel jobs, default the core count, at most 8);
@@ -21,7 +22,7 @@ quick=${TOVRIK_QUICK:-0}
 
 install_packages() {
     local missing=()
-    for pkg in cmake make g++ g++-multilib libgtest-dev googletest polyglot python3; do
+    for pkg in cmake make g++ g++-multilib libgtest-dev googletest polyglot python3 python3-distributed clang lld llvm libclang-rt-14-dev; do
         dpkg -s "$pkg" >/dev/null 2>&1 || missing+=("$pkg")
     done
     [ ${#missing[@]} -eq 0 ] && return
@@ -54,6 +55,14 @@ release_builds() {
     run_tests build
     build build32 Release -DTOVRIK_32BIT=ON
     run_tests build32
+}
+
+# The profile-guided engine (clang with ThinLTO here, as the packages above
+# provide): its training and optimised builds must keep the search, which
+# the bench signature checks below.
+profile_build() {
+    echo "=== build build-pgo (make profile-build)"
+    make --no-print-directory profile-build PGO_BUILD=build-pgo JOBS="$jobs" >/dev/null
 }
 
 # Unoptimised, so it runs every assertion and the consistency check of
@@ -116,13 +125,15 @@ committed_bench() {
 
 bench_signature() {
     echo "=== bench signature"
-    local sig64 sig32 tool
+    local sig64 sig32 tool sigpgo
     sig64=$(./build/tovrik bench | sed -n 's/^Nodes searched: //p')
     tool=$(./build/tovrik-bench | sed -n 's/^Nodes searched: //p')
     sig32=$(./build32/tovrik bench | sed -n 's/^Nodes searched: //p')
+    sigpgo=$(./build-pgo/tovrik bench | sed -n 's/^Nodes searched: //p')
     echo "64-bit: $sig64 (tovrik-bench: $tool)"
     echo "32-bit: $sig32"
-    if [ -z "$sig64" ] || [ "$sig64" != "$sig32" ] || [ "$sig64" != "$tool" ]; then
+    echo "profile-guided: $sigpgo"
+    if [ -z "$sig64" ] || [ "$sig64" != "$sig32" ] || [ "$sig64" != "$tool" ] || [ "$sig64" != "$sigpgo" ]; then
         echo "bench signatures differ between the builds"
         return 1
     fi
@@ -152,6 +163,7 @@ bench_signature() {
 
 install_packages
 release_builds
+profile_build
 debug_build
 sanitizer_build
 thread_sanitizer_build

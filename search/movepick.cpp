@@ -47,13 +47,6 @@ void generateEvasions(MovePicker& p, const Position& pos, const HistoryTables& h
     }
 }
 
-inline Move takeBest(MoveList& list) {
-    selectBest(list);
-    Move m = list.moves[0];
-    removeFront(list);
-    return m;
-}
-
 // Enters the lowest stage still in the mask; false when none is left.
 inline bool enterNextStage(MovePicker& p) {
     if (!p.stageMask) return false;
@@ -141,8 +134,9 @@ Move runSearchStage(MovePicker& p, const Position& pos, const HistoryTables& his
                 ++kept;
             }
             list.count = kept;
+            p.topMask = 0;
         }
-        return list.count ? takeBest(list) : MoveNone;
+        return list.count ? takeBestTracked(list, p.topMask) : MoveNone;
 
     case StageEvasions:
         if (entering) generateEvasions(p, pos, history, p.hashMove);
@@ -246,6 +240,50 @@ void selectBest(MoveList& list) {
     list.scores[0] = list.scores[best];
     list.moves[best] = m;
     list.scores[best] = s;
+}
+
+Move takeBest(MoveList& list) {
+    selectBest(list);
+    Move m = list.moves[0];
+    removeFront(list);
+    return m;
+}
+
+Move takeBestTracked(MoveList& list, uint64_t& topMask) {
+    const uint32_t n = list.count;
+    if (n > 64) {
+        topMask = 0;
+        return takeBest(list);
+    }
+    if (!topMask) {
+        int32_t top = list.scores[0];
+        uint64_t mask = 1;
+        for (uint32_t i = 1; i < n; ++i) {
+            const int32_t s = list.scores[i];
+            if (s > top) {
+                top = s;
+                mask = 0;
+            }
+            if (s == top) mask |= uint64_t(1) << i;
+        }
+        topMask = mask;
+    }
+    // selectBest keeps the front entry when it holds the top score, else
+    // it takes the last of the entries that do.
+    const uint32_t b = (topMask & 1) ? 0 : 63 - uint32_t(__builtin_clzll(topMask));
+    const uint32_t last = n - 1;
+    const Move m = list.moves[b];
+    // The swap with the front, then the last entry into the front's place.
+    list.moves[b] = list.moves[0];
+    list.scores[b] = list.scores[0];
+    list.moves[0] = list.moves[last];
+    list.scores[0] = list.scores[last];
+    list.count = last;
+    uint64_t mask = topMask & ~(uint64_t(1) << b);
+    mask = (mask & ~uint64_t(1)) | ((mask >> last) & 1);
+    if (last) mask &= ~(uint64_t(1) << last);
+    topMask = mask;
+    return m;
 }
 
 void sortByScore(MoveList& list) {

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "board/move.h"
+#include "board/queries.h"
 
 struct HistoryTables {
     int32_t historyScore[768];
@@ -34,6 +35,7 @@ struct MovePicker {
     Bitboard diagPinRays;
     Bitboard orthoDiscoveryRays;
     Bitboard diagDiscoveryRays;
+    CheckSquares checkSquares;  // alpha-beta nodes: set with the discovery rays
     Bitboard captureTargets;
     Move hashMove;
     Move mateKiller;
@@ -47,6 +49,9 @@ struct MovePicker {
     // The killer candidates the killer stage queued (the quiet stage skips them).
     uint8_t queuedKillerCount;
     Move queuedKillers[4];
+    // The quiet stage's list positions that hold its current top score
+    // (see takeBestTracked); 0 until the next pick rescans.
+    uint64_t topMask;
 };
 
 struct PlyRecord;
@@ -58,6 +63,14 @@ void preparePicker(PlyRecord* stack, int ply, int checkCount);
 Move nextMove(MovePicker& picker, const Position& pos, const HistoryTables& history);
 Move nextQuiescenceMove(MovePicker& picker, const Position& pos, const HistoryTables& history);
 void selectBest(MoveList& list);
+// Removes and returns the best entry: selectBest, then the last entry takes
+// the front's place. This removal order is part of the hand-out order.
+Move takeBest(MoveList& list);
+// The same moves in the same order as takeBest, for a list whose scores do
+// not change between picks: topMask (0 at the start) keeps the positions
+// holding the top score, so that only a pick that finds it empty rescans.
+// Lists over 64 entries go through takeBest.
+Move takeBestTracked(MoveList& list, uint64_t& topMask);
 void sortByScore(MoveList& list);
 // side: the side that played the move.
 void recordCutoff(PlyRecord& ply, HistoryTables& history, int side, Move m, int score, float depth);

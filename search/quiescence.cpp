@@ -24,7 +24,9 @@ int quiescence(SearchWorker& worker, int alpha, int beta, float depth, int ply) 
     if (ply > worker.seldepth) worker.seldepth = ply;
 
     int checks = findCheckers(pos, picker.checkers);
-    findPins(pos, picker.checkers, picker.orthoPinRays, picker.diagPinRays);
+    // Out of check only the move generation needs the pins: they wait until
+    // the stand-pat score has had its chance to cut.
+    if (checks) findPins(pos, picker.checkers, picker.orthoPinRays, picker.diagPinRays);
 
     int bounded;
     if (mateDistanceCutoff(pos, ply, checks, picker, alpha, beta, bounded)) return bounded;
@@ -48,6 +50,7 @@ int quiescence(SearchWorker& worker, int alpha, int beta, float depth, int ply) 
                 }
             }
         }
+        findPins(pos, picker.checkers, picker.orthoPinRays, picker.diagPinRays);
         picker.stageMask = stageBit(StageCaptures);
         if (depth > 0) picker.stageMask |= stageBit(StageQuietChecks);
     } else {

@@ -25,7 +25,7 @@ float extendDepth(const SearchWorker& worker, float depth, int ply, Move m, bool
     float next = depth - 1.0f;
     int pv = pvNode ? 1 : 0;
     if (inCheck && picker.evasionCount == 1) return next + tune.singleReplyExtension[pv];
-    if (givesCheck(pos, m, picker.orthoDiscoveryRays, picker.diagDiscoveryRays)) {
+    if (givesCheck(pos, m, picker.orthoDiscoveryRays, picker.diagDiscoveryRays, picker.checkSquares)) {
         bool full = pvNode || see(pos, m) >= -100;
         return next + tune.checkExtension[full ? 1 : 0];
     }
@@ -128,6 +128,7 @@ int search(SearchWorker& worker, int alpha, int beta, float depth, int ply, bool
     resetPicker(picker);
     preparePicker(stack, ply, checks);
     findDiscoveryRays(pos, picker.orthoDiscoveryRays, picker.diagDiscoveryRays);
+    picker.checkSquares = findCheckSquares(pos);
     picker.stageMask = inCheck ? stageBit(StageEvasions)
                                : stageBit(StageHashMove) | stageBit(StageMateKiller) |
                                      stageBit(StageCaptures) | stageBit(StageKillers) | stageBit(StageQuiets);

@@ -10,9 +10,10 @@
 //                   [--openings FILE] [--games N] [--dir DIR] [--verbose]
 //                   [--opponent-dir DIR] [--rounds N] [--random-plies N]
 //                   [--seed N] [--record FILE] [--record-skip N] [--depth N]
+//                   [--nodes N]
 //
 // --depth searches every move to that depth ("go depth N") instead of
-// playing on the clocks. --opponent-dir runs the opponent in its own working directory (so that it
+// playing on the clocks, --nodes to that node count ("go nodes N"). --opponent-dir runs the opponent in its own working directory (so that it
 // reads its own Parameters.txt). --rounds plays the opening list N times; with
 // --random-plies each opening is followed by N random legal moves, drawn from
 // --seed, the round and the opening, and shared by the two games of the pair.
@@ -108,6 +109,7 @@ bool bareMaterial(const Position& pos) {
 
 // With a fixed depth the clocks are not used; a reply later than this is a hang.
 int fixedDepth = 0;
+int64_t fixedNodes = 0;
 constexpr int64_t FixedDepthWaitMs = 120000;
 
 // Plays one game; players[0] has White. Depths go to stats of each player.
@@ -153,15 +155,18 @@ GameResult playGame(UciEngine* players[2], SideStats* stats[2], const std::strin
         std::string position = "position fen " + fen + (moves.empty() ? "" : " moves" + moves);
         e.send(position);
         char go[160];
+        const bool unclocked = fixedDepth > 0 || fixedNodes > 0;
         if (fixedDepth > 0)
             snprintf(go, sizeof go, "go depth %d", fixedDepth);
+        else if (fixedNodes > 0)
+            snprintf(go, sizeof go, "go nodes %lld", (long long)fixedNodes);
         else
             snprintf(go, sizeof go, "go wtime %lld btime %lld winc %lld binc %lld", (long long)clock[0],
                      (long long)clock[1], (long long)incMs, (long long)incMs);
         int64_t start = nowMs();
         e.send(go);
         // Wait until well past the clock: a late reply is a time loss, no reply a hang.
-        int64_t deadline = start + (fixedDepth > 0 ? FixedDepthWaitMs : clock[stm] + 2000);
+        int64_t deadline = start + (unclocked ? FixedDepthWaitMs : clock[stm] + 2000);
         std::string line, best;
         int depth = 0;
         bool replied = false, mateScore = false;
@@ -185,7 +190,7 @@ GameResult playGame(UciEngine* players[2], SideStats* stats[2], const std::strin
             if (e.dead()) return {loss, "crash", stm, 2};
             return {loss, "no reply", stm, 3};
         }
-        if (fixedDepth <= 0) {
+        if (!unclocked) {
             clock[stm] -= used;
             if (clock[stm] < 0) return {loss, "time", stm, 3};
             clock[stm] += incMs;
@@ -283,6 +288,7 @@ int main(int argc, char** argv) {
         else if (arg == "--verbose") verbose = true;
         else if (arg == "--opponent-dir") opponentDir = next(), opponentDirGiven = true;
         else if (arg == "--depth") fixedDepth = atoi(next().c_str());
+        else if (arg == "--nodes") fixedNodes = atoll(next().c_str());
         else if (arg == "--rounds") rounds = atoi(next().c_str());
         else if (arg == "--random-plies") randomPlies = atoi(next().c_str());
         else if (arg == "--seed") seed = uint32_t(strtoul(next().c_str(), nullptr, 10));
@@ -381,6 +387,7 @@ int main(int argc, char** argv) {
                s.depthMoves ? double(s.depthSum) / double(s.depthMoves) : 0.0);
     };
     if (fixedDepth > 0) printf("Games: %d, depth %d\n", game, fixedDepth);
+    else if (fixedNodes > 0) printf("Games: %d, %lld nodes a move\n", game, (long long)fixedNodes);
     else printf("Games: %d, %lld ms + %lld ms per move\n", game, (long long)baseMs, (long long)incMs);
     report("A", a.path, sa);
     report("B", b.path, sb);

@@ -3,10 +3,11 @@
 stochastic approximation).
 
 Each step perturbs every tuned number at once by +-c_k (the signs drawn at
-random), hands each side its numbers through UCI (the start file as
-EvalFile, then a setoption for every number that differs from it), plays one
-game pair between them with fastchess (one opening, colours reversed) and
-moves every number by a_k * (score difference) / (2 c_k * sign). Gains:
+random), writes the two sides' weights files, plays a batch of --pairs game
+pairs between them on the game farm (tools/farm.py: a local Dask cluster of
+--jobs workers, or the cluster at FARM; each pair one opening, colours
+reversed; each side's file travels with the batch) and moves every number
+by a_k * (mean score difference of a pair) / (2 c_k * sign). Gains:
 a_k = a * c^2 / (A + k + 1)^0.602 per number (so that numbers of any scale
 move alike relative to their c) and c_k = c / (k + 1)^0.101.
 
@@ -48,7 +49,6 @@ import json
 import os
 import queue
 import random
-import re
 import shutil
 import signal
 import subprocess
@@ -57,8 +57,8 @@ import threading
 import time
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
-# The match runner: $FASTCHESS, else fastchess on PATH.
-FASTCHESS = os.environ.get("FASTCHESS") or shutil.which("fastchess") or "fastchess"
+sys.path.insert(0, os.path.join(ROOT, "tools"))
+import farm  # noqa: E402
 
 # Stage 1's groups (one factor each) are the engine's own: "weights groups"
 # lists each group's numbers by label, the table behind the style sliders.
@@ -214,20 +214,10 @@ def updated(theta, ak, ck, delta, diff, lo, hi):
 
 # ---------------------------------------------------------------- games
 
-# The match runners playing now, stopped with the tuner (their steps are
-# played again on resume).
-CHILDREN = set()
-CHILDREN_LOCK = threading.Lock()
-
-
-def stop_children(signum, frame):
-    with CHILDREN_LOCK:
-        for proc in CHILDREN:
-            proc.kill()
+def stop(signum, frame):
+    """Stopped by a signal: the steps in flight are played again on resume
+    (a local cluster's workers end with the tuner)."""
     sys.exit(128 + signum)
-
-
-RESULT_RE = re.compile(r"Games: (\d+), Wins: (\d+), Losses: (\d+), Draws: (\d+)")
 
 
 def side_options(numbers, values):
@@ -241,39 +231,18 @@ def side_options(numbers, values):
     return options
 
 
-def play_pair(settings, engine, start, slot, opening, numbers, sides):
-    """One game pair between the plus and the minus values of sides, both
-    engines in one folder (slot), from the opening (0-based line), colours
-    reversed; returns (wins, draws, losses) of plus."""
-    limit = ["tc=inf", "nodes=%d" % settings["nodes"]] if settings["nodes"] else ["tc=" + settings["tc"]]
-    argv = [settings["fastchess"]]
-    for name, values in zip(("plus", "minus"), sides):
-        # "tuning" makes the engine announce its numbers, which a runner
-        # needs before it sends them.
-        argv += ["-engine", "cmd=" + engine, "args=tuning", "name=" + name, "dir=" + slot,
-                 "option.EvalFile=" + start] + side_options(numbers, values)
-    argv += ["-each"] + limit + ["option.Hash=16",
-             "-openings", "file=" + settings["openings"], "format=epd", "order=sequential",
-             "start=%d" % (opening + 1),
-             "-rounds", "1", "-repeat", "-concurrency", "1", "-ratinginterval", "0"]
-    # fastchess keeps a config.json in its working directory.
-    proc = subprocess.Popen(argv, cwd=slot, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
-    with CHILDREN_LOCK:
-        CHILDREN.add(proc)
-    try:
-        out = proc.communicate(timeout=1800)[0]
-    except subprocess.TimeoutExpired:
-        proc.kill()
-        proc.communicate()
-        raise RuntimeError("the pair took more than 30 min")
-    finally:
-        with CHILDREN_LOCK:
-            CHILDREN.discard(proc)
-    found = RESULT_RE.findall(out)
-    if not found or int(found[-1][0]) != 2:
-        raise RuntimeError("no result of the pair: " + out[-400:])
-    _, w, l, d = (int(x) for x in found[-1])
-    return w, d, l
+def play_batch(client, kit_future, settings, k, sides, openings):
+    """The game pairs of step k on the farm: the "plus" and "minus" weights
+    (bytes) from each of `openings` (EPD lines), colours reversed; returns
+    (wins, draws, losses) of plus over the batch."""
+    limit = "nodes=%d" % settings["nodes"] if settings["nodes"] else settings["tc"]
+    batch = {"kind": "match", "number": k, "seed": k, "tc": limit, "openings": openings,
+             "engines": [{"name": name, "cmd": "bin/tovrik", "weights": data, "options": {}}
+                         for name, data in sides]}
+    result = client.submit(farm.play_batch, kit_future, batch, pure=False).result(timeout=3600)
+    if result.get("failed"):
+        raise RuntimeError("batch of step %d failed on %s: %s" % (k, result.get("worker"), result["failed"]))
+    return tuple(result["wdl"])
 
 
 def clamped(tune, path):
@@ -331,7 +300,8 @@ def new_state(args, workdir):
     space = tuned_space(args.stage, numbers, engine_groups(os.path.join(workdir, "bin", "tovrik")))
     steps = args.steps or (2500 if args.stage == "groups" else 20000)
     settings = {"a": args.a, "A": args.A if args.A is not None else 0.1 * steps, "nodes": args.nodes,
-                "tc": args.tc, "fastchess": args.fastchess, "openings": os.path.abspath(args.openings)}
+                "tc": args.tc, "fastchess": args.fastchess, "openings": os.path.abspath(args.openings),
+                "pairs": args.pairs}
     state = {"stage": args.stage, "seed": args.seed, "settings": settings, "steps": steps,
              "jobs": args.jobs, "best_every": args.best_every, "log_every": args.log_every,
              "watch": args.watch.split(",") if args.watch else WATCH if args.stage == "numbers" else space["names"],
@@ -366,8 +336,8 @@ def log(path, line):
 
 
 def run(args):
-    signal.signal(signal.SIGTERM, stop_children)
-    signal.signal(signal.SIGINT, stop_children)
+    signal.signal(signal.SIGTERM, stop)
+    signal.signal(signal.SIGINT, stop)
     workdir = os.path.abspath(args.workdir)
     os.makedirs(workdir, exist_ok=True)
     state_path = os.path.join(workdir, "state.json")
@@ -403,8 +373,22 @@ def run(args):
     text, numbers = describe(tune, start)
     base = [n["value"] for n in numbers]
     with open(state["settings"]["openings"]) as fh:
-        opening_count = sum(1 for line in fh if line.strip())
+        opening_lines = [line.strip() for line in fh if line.strip()]
+    opening_count = len(opening_lines)
     settings = state["settings"]
+    pairs = settings.get("pairs", 1)
+    # The local cluster's workers play with this run's fastchess (a worker
+    # of a cluster at FARM uses its own, else tovrik-selfplay).
+    if settings["fastchess"] and os.path.exists(settings["fastchess"]) and "FASTCHESS" not in os.environ:
+        os.environ["FASTCHESS"] = settings["fastchess"]
+    try:
+        client, cluster = farm.connect(state["jobs"])
+    except farm.FarmError as error:
+        print("spsa: %s" % error, file=sys.stderr)
+        return 2
+    kit = farm.make_kit({"bin/tovrik": farm.read_bytes(engine), "bin/tovrik-selfplay": farm.read_bytes(args.selfplay)},
+                        ["bin/tovrik", "bin/tovrik-selfplay"])
+    kit_future = client.scatter(kit, broadcast=True, hash=False)
     results = queue.Queue()
     slots = queue.Queue()
     for j in range(state["jobs"]):
@@ -419,12 +403,17 @@ def run(args):
         try:
             _, ck = gains(settings, k, state["c"])
             fallbacks = [raw_values(state, numbers, theta), base]
-            # Each side's file is written only for the loader's clamp check.
-            sides = [write_unclamped(tune, os.path.join(slot, side + ".txt"), text, numbers,
-                                     raw_values(state, numbers, t), fallbacks)[0]
-                     for side, t in zip(("plus", "minus"), perturbed(theta, ck, delta, state["lo"], state["hi"]))]
-            wdl = play_pair(settings, engine, start, slot, opening_of(state["seed"], k, opening_count), numbers,
-                            sides)
+            # Each side's file, checked against the loader's clamps, is what
+            # the batch carries to the worker.
+            sides = []
+            for side, t in zip(("plus", "minus"), perturbed(theta, ck, delta, state["lo"], state["hi"])):
+                path = os.path.join(slot, side + ".txt")
+                write_unclamped(tune, path, text, numbers, raw_values(state, numbers, t), fallbacks)
+                with open(path, "rb") as fh:
+                    sides.append((side, fh.read()))
+            # With one pair a step (the default) step k plays the opening it always did.
+            openings = [opening_lines[opening_of(state["seed"], k * pairs + i, opening_count)] for i in range(pairs)]
+            wdl = play_batch(client, kit_future, settings, k, sides, openings)
             results.put((k, delta, wdl, None))
         except Exception as error:  # reported, and the step is played again
             results.put((k, delta, None, str(error)))
@@ -464,9 +453,12 @@ def run(args):
             failures += 1
             log(log_path, "step %d failed, played again: %s" % (k, error))
             if failures >= 10:
-                log(log_path, "ten failed pairs in a row: stopping (resume with the same command)")
+                log(log_path, "ten failed steps in a row: stopping (resume with the same command)")
                 state["elapsed"] = elapsed0 + time.time() - t0
                 save_json(state_path, state)
+                client.close()
+                if cluster:
+                    cluster.close()
                 return 1
             todo.append(k)
             launch()
@@ -476,7 +468,7 @@ def run(args):
         w, d, l = wdl
         ak, ck = gains(settings, k, state["c"])
         # The gradient estimate of step k applied to the numbers as they are now.
-        new = updated(state["theta"], ak, ck, delta, w - l, state["lo"], state["hi"])
+        new = updated(state["theta"], ak, ck, delta, (w - l) / pairs, state["lo"], state["hi"])
         if state["stage"] == "numbers" and w != l:
             # A weight that the move would push past the loader's bound keeps its numbers.
             _, kept = write_unclamped(tune, os.path.join(workdir, "candidate.txt"), text, numbers,
@@ -486,7 +478,7 @@ def run(args):
         state["theta"] = new
         state["in_flight"].remove(k)
         state["done"] += 1
-        state["games"] += 2
+        state["games"] += 2 * pairs
         state["wdl"] = [state["wdl"][0] + w, state["wdl"][1] + d, state["wdl"][2] + l]
         with open(steps_log, "a") as fh:
             fh.write("%d %d %d %d\n" % (k, w, d, l))
@@ -504,6 +496,9 @@ def run(args):
         save_json(state_path, state)
     write_best(tune, workdir, state, text, numbers)
     log(log_path, "finished: %d steps, %d games" % (state["done"], state["games"]))
+    client.close()
+    if cluster:
+        cluster.close()
     return 0
 
 
@@ -616,7 +611,11 @@ def main(argv=None):
     p.add_argument("--params", default=os.path.join(ROOT, "Parameters.txt"))
     p.add_argument("--engine", default=os.path.join(ROOT, "build", "tovrik"))
     p.add_argument("--tune", default=os.path.join(ROOT, "build", "tovrik-tune"))
-    p.add_argument("--fastchess", default=FASTCHESS)
+    p.add_argument("--fastchess", default=os.environ.get("FASTCHESS") or shutil.which("fastchess") or "",
+                   help="the match runner of the local cluster's workers (tovrik-selfplay when missing)")
+    p.add_argument("--selfplay", default=os.path.join(ROOT, "build", "tovrik-selfplay"),
+                   help="the runner of workers without fastchess")
+    p.add_argument("--pairs", type=int, default=1, help="game pairs a step, one batch on the farm (1)")
     p.add_argument("--openings", default=os.path.join(ROOT, "data", "openings.epd"))
     p.add_argument("--seed", type=int, default=1)
     p.add_argument("--nodes", type=int, default=100000, help="nodes a move; 0 plays at --tc")
@@ -624,7 +623,7 @@ def main(argv=None):
     p.add_argument("--steps", type=int, help="game pairs in all (2500 groups, 20000 numbers)")
     p.add_argument("--a", type=float, default=1.4, help="gain a (times c^2 per number)")
     p.add_argument("--A", type=float, help="gain offset A (a tenth of the steps)")
-    p.add_argument("--jobs", type=int, help="game pairs at once (4)")
+    p.add_argument("--jobs", type=int, help="steps at once, and the local cluster's workers (4)")
     p.add_argument("--best-every", type=int, help="steps between best files and snapshots (50)")
     p.add_argument("--log-every", type=int, help="steps between progress lines (10)")
     p.add_argument("--watch", help="names to show in the progress lines (comma-separated)")

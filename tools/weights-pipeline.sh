@@ -2,8 +2,8 @@
 # Regenerates the weights of Parameters.txt end to end: seeded games (Tovrik
 # against itself and against Debian's engines at a fixed depth), teacher
 # labels from Debian's stockfish, the fit with tovrik-tune, and the acceptance
-# match of the fitted file against the shipped one with fastchess (SPRT), and
-# the game-driven tuning of the numbers (SPSA).
+# match of the fitted file against the shipped one (SPRT), and the
+# game-driven tuning of the numbers (SPSA), the games on the farm below.
 #
 #   tools/weights-pipeline.sh STEP [STEP...]      steps: deps games label fit defender match peers sts spsa all
 #
@@ -17,24 +17,48 @@
 # SELECT_STEPS (300), SELECT_BATCH (60000), ADAM_STEPS (0: the best select fit
 # is the candidate; else a further fit of the best blend from the start on all
 # processes), BATCH (60000), RATE (0.8), PASSES (coordinate-walk passes after
-# Adam, 0), FASTCHESS (match runner, default fastchess on PATH), TC (10+0.1), MAXGAMES (SPRT cap,
+# Adam, 0), FASTCHESS (the local workers' match runner, else fastchess on PATH), TC (10+0.1), MAXGAMES (SPRT cap,
 # 4000), KEEP_SIGNS (1: fit with --keep-signs; set it empty for a fit
 # without), PEER_TC (10+0.1), PEER_GAMES (games against each peer,
-# 200), PEER_JOBS (games at once in the peer match, JOBS), PEER_PARAMS (the
+# 200), PEER_JOBS (local workers of the peer match, JOBS), PEER_PARAMS (the
 # weights file to measure, Parameters.txt) and PEER_NAME (its folder name);
 # STS_PARAMS (the weights file of the sts step, Parameters.txt) and
 # STS_MS (its time a position, 200); SPSA_STAGES (the stages of the spsa
 # step, "1 2"), SPSA_PARAMS (stage 1's starting file, Parameters.txt),
-# SPSA_JOBS (game pairs at once, 4), SPSA_NODES (nodes a move, 100000; 0
+# SPSA_JOBS (steps at once, 4), SPSA_NODES (nodes a move, 100000; 0
 # plays at SPSA_TC, 5+0.05), SPSA_STEPS1 (game pairs of stage 1, 2500),
 # SPSA_STEPS2 (of stage 2, 20000), SPSA_STEPS3 (of stage 3, 3000) and
 # SPSA_TC3 (stage 3's clock, 5+0.05).
+#
+# The steps that play games (games, match, peers, spsa) hand them in batches
+# to tools/farm.py: a local Dask cluster of JOBS worker processes, or the
+# cluster at FARM=tcp://HOST:8786 (dask-scheduler there, dask-worker
+# tcp://HOST:8786 on each machine); each worker plays with fastchess when it
+# has one (FASTCHESS or PATH), else with tovrik-selfplay. ROUNDS (rounds of
+# the openings a games chunk, 3), OPENINGS_PER_CHUNK (all), MATCH_BATCH
+# (games a batch of the match, 16), PEER_BATCH (of the peers, 10),
+# SPSA_PAIRS (game pairs a step of the spsa step, 1). FARM_PYTHON is the
+# Python that has python3-distributed (/usr/bin/python3 if it does).
+#
+# QUICK=1 makes every default small, so that "all" runs each step end to end
+# on 2 cores within 15 minutes into $OUT (default weights-work/quick): a few
+# hundred games, a short fit, a short SPRT, then peers, sts and spsa. Any
+# setting given still wins.
 set -euo pipefail
 
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
+if [ "${QUICK:-0}" = 1 ]; then
+    : "${OUT:=$ROOT/weights-work/quick}" "${JOBS:=2}" "${CHUNKS:=8}" "${ROUNDS:=1}" "${OPENINGS_PER_CHUNK:=20}"
+    : "${TEACHER_NODES:=500}" "${MINUTES:=2}" "${SELECT_STEPS:=40}" "${SELECT_BATCH:=8000}"
+    : "${TC:=1+0.01}" "${MAXGAMES:=120}" "${MATCH_BATCH:=8}"
+    : "${PEER_TC:=1+0.01}" "${PEER_GAMES:=20}" "${STS_MS:=10}"
+    : "${SPSA_STAGES:=1}" "${SPSA_STEPS1:=60}" "${SPSA_NODES:=3000}" "${SPSA_JOBS:=2}"
+    export QUICK
+fi
 OUT=${OUT:-$ROOT/weights-work}
 JOBS=${JOBS:-6}
 CHUNKS=${CHUNKS:-170}
+ROUNDS=${ROUNDS:-3}
 DEPTH=${DEPTH:-5}
 SEED=${SEED:-1}
 TEACHER_NODES=${TEACHER_NODES:-1500}
@@ -48,50 +72,40 @@ mkdir -p "$OUT"
 
 log() { echo "[$(date -u +%H:%M:%S)] $*"; }
 
+# The Python with Dask: Debian's, when the one on PATH (maybe a pyenv one) has none.
+if [ -z "${FARM_PYTHON:-}" ]; then
+    FARM_PYTHON=python3
+    for py in /usr/bin/python3 python3; do
+        if "$py" -c 'import distributed' 2>/dev/null; then FARM_PYTHON=$py; break; fi
+    done
+fi
+# farm COMMAND ARGS...: later arguments override the --jobs and --seed given here.
+farm() { BUILD=$BUILD "$FARM_PYTHON" "$ROOT/tools/farm.py" "$1" --jobs "$JOBS" --seed "$SEED" "${@:2}"; }
+
 step_deps() {
     if ! command -v /usr/games/stockfish >/dev/null || ! command -v /usr/games/toga2 >/dev/null ||
-        ! command -v /usr/games/glaurung >/dev/null; then
+        ! command -v /usr/games/glaurung >/dev/null || ! /usr/bin/python3 -c 'import distributed' 2>/dev/null; then
         apt-get update
-        apt-get install -y stockfish toga2 glaurung
+        apt-get install -y stockfish toga2 glaurung python3-distributed
     fi
     cmake -S "$ROOT" -B "$BUILD" -DCMAKE_BUILD_TYPE=Release
-    cmake --build "$BUILD" -j"$JOBS"
-}
-
-# One chunk of games; its kind (opponent) and random plies follow its number.
-play_chunk() {
-    local k=$1 dir=$OUT/games
-    local file=$dir/chunk-$k.txt
-    [ -f "$file" ] && return 0
-    # Tovrik against itself would play both games of an opening pair alike
-    # (fixed depth, one engine): its opponent plays with the previous weights.
-    local opp=(--opponent-dir "$OUT/prev")
-    case $((k % 8)) in
-        5) opp=(--opponent /usr/games/toga2 --opponent-option OwnBook=false) ;;
-        6) opp=(--opponent /usr/games/glaurung --opponent-option Threads=1 --opponent-option OwnBook=false) ;;
-        7) opp=(--opponent /usr/games/stockfish --opponent-option Threads=1) ;;
-    esac
-    local plies=$((6 + k % 5))
-    rm -f "$file.tmp"
-    # A chunk that was stopped (or failed) keeps no file, so that the next run
-    # plays it again in full.
-    if ! (cd "$ROOT" && "$BUILD/tovrik-selfplay" --depth "$DEPTH" --rounds 3 --random-plies "$plies" \
-        --seed $((SEED * 100000 + k)) --record "$file.tmp" "${opp[@]}") > "$dir/chunk-$k.log" 2>&1; then
-        rm -f "$file.tmp"
-        log "games chunk $k: stopped or failed, see $dir/chunk-$k.log"
-        return 1
+    if [ "${QUICK:-0}" = 1 ]; then
+        cmake --build "$BUILD" -j"$JOBS" --target tovrik tovrik-selfplay tovrik-tune
+    else
+        cmake --build "$BUILD" -j"$JOBS"
     fi
-    mv "$file.tmp" "$file"
-    log "games chunk $k: $(grep -c '^game' "$dir/chunk-$k.log") games, $(wc -l < "$file") positions"
 }
 
+# The chunks of games on the farm (tools/farm.py: a local cluster of JOBS
+# workers, or the cluster at FARM); chunk k's opponent and random plies follow
+# k. A chunk that was stopped or failed keeps no file, so that the next run
+# plays it again in full.
 step_games() {
     mkdir -p "$OUT/games" "$OUT/prev"
     [ -f "$OUT/prev/Parameters.txt" ] || git -C "$ROOT" show "${PREV_WEIGHTS:-bf95a44^}:Parameters.txt" > "$OUT/prev/Parameters.txt"
-    log "games: $CHUNKS chunks on $JOBS processes at depth $DEPTH"
-    export -f play_chunk log
-    export OUT ROOT BUILD DEPTH SEED
-    seq 0 $((CHUNKS - 1)) | xargs -P "$JOBS" -I{} bash -c 'play_chunk {}'
+    log "games: $CHUNKS chunks at depth $DEPTH, $ROUNDS rounds of ${OPENINGS_PER_CHUNK:-all} openings"
+    farm chunks --dir "$OUT/games" --chunks "$CHUNKS" --depth "$DEPTH" --seed "$SEED" --rounds "$ROUNDS" \
+        ${OPENINGS_PER_CHUNK:+--openings-per-chunk "$OPENINGS_PER_CHUNK"} --prev "$OUT/prev/Parameters.txt"
     log "games done: $(cat "$OUT"/games/chunk-*.txt | wc -l) positions"
 }
 
@@ -200,52 +214,44 @@ step_defender() {
 }
 
 # SPRT of the candidate against the shipped file: the same binary in two
-# working directories, each reading its own Parameters.txt. CANDIDATE names
-# another candidate file and MATCH its match folder, so that several
-# candidates can be tested at once (each on JOBS games at a time).
+# engine folders, each with its own Parameters.txt, in batches of MATCH_BATCH
+# games on the farm, the LLR after each batch; it stops when the SPRT decides
+# or at MAXGAMES. CANDIDATE names another candidate file and MATCH its match
+# folder, so that several candidates can be tested at once.
 step_match() {
-    local fastchess=${FASTCHESS:-fastchess}
     local name=${MATCH:-match}
     local dir=$OUT/$name
-    mkdir -p "$dir/base" "$dir/candidate" "$OUT/bin"
-    cp "$ROOT/Parameters.txt" "$dir/base/Parameters.txt"
-    cp "${CANDIDATE:-$OUT/candidate/Parameters.txt}" "$dir/candidate/Parameters.txt"
+    local cand=${CANDIDATE:-$OUT/candidate/Parameters.txt}
+    mkdir -p "$dir" "$OUT/bin"
     # A copy of the engine, so that a rebuild during the match changes nothing.
     cp "$BUILD/tovrik" "$OUT/bin/tovrik-$name"
-    log "match: ${CANDIDATE:-$OUT/candidate/Parameters.txt} against the shipped file at $TC, SPRT elo0 0 elo1 5 alpha 0.05 beta 0.05"
-    # The match runner keeps its state file (config.json) in its working directory.
-    cd "$dir"
-    "$fastchess" -engine cmd="$OUT/bin/tovrik-$name" name=candidate dir="$dir/candidate" \
-        -engine cmd="$OUT/bin/tovrik-$name" name=base dir="$dir/base" \
-        -each tc="$TC" option.Hash=16 -openings file="$ROOT/data/openings.epd" format=epd order=random -srand "$SEED" \
-        -repeat -rounds $((MAXGAMES / 2)) -concurrency "$JOBS" \
-        -sprt elo0=0 elo1=5 alpha=0.05 beta=0.05 model=logistic \
-        -pgnout file="$dir/games.pgn" -ratinginterval 20 | tee "$dir/match.log"
-    python3 "$ROOT/tools/pgn-depths.py" "$dir/games.pgn"
+    log "match: $cand against the shipped file at $TC, SPRT elo0 0 elo1 5 alpha 0.05 beta 0.05"
+    farm match --dir "$dir" --binary "$OUT/bin/tovrik-$name" --engine name=candidate,weights="$cand" \
+        --engine name=base,weights="$ROOT/Parameters.txt" --tc "$TC" --games "$MAXGAMES" \
+        --batch "${MATCH_BATCH:-16}" --sprt --elo0 0 --elo1 5 --alpha 0.05 --beta 0.05 | tee -a "$dir/match.log"
+    python3 "$ROOT/tools/pgn-depths.py" "$dir/games.pgn" || true
 }
 
 # The shipped file (or PEER_PARAMS) against Toga II and Glaurung (Debian
-# packages) at PEER_TC, PEER_GAMES games each from the openings with both
-# colours; the results go to peers/PEER_NAME-PEER_TC.
+# packages, on every worker) at PEER_TC, PEER_GAMES games each from the
+# openings with both colours, in batches of PEER_BATCH games on the farm;
+# the results go to peers/PEER_NAME-PEER_TC/PEER.
 step_peers() {
-    local fastchess=${FASTCHESS:-fastchess}
     local tc=${PEER_TC:-10+0.1}
     local dir=$OUT/peers/${PEER_NAME:-shipped}-$tc
     mkdir -p "$dir/weights" "$OUT/bin"
     cp "${PEER_PARAMS:-$ROOT/Parameters.txt}" "$dir/weights/Parameters.txt"
     [ -x "$OUT/bin/tovrik-peers" ] || cp "$BUILD/tovrik" "$OUT/bin/tovrik-peers"
-    cd "$dir"
     for peer in toga2 glaurung; do
         [ -f "$dir/$peer.done" ] && continue
-        local opts=(option.OwnBook=false)
-        [ "$peer" = glaurung ] && opts+=(option.Threads=1)
+        local opts=option.OwnBook=false
+        [ "$peer" = glaurung ] && opts+=,option.Threads=1
         log "peers: tovrik against $peer at $tc, ${PEER_GAMES:-200} games"
-        "$fastchess" -engine cmd="$OUT/bin/tovrik-peers" name=tovrik dir="$dir/weights" option.Hash=16 \
-            -engine cmd=/usr/games/$peer name=$peer "${opts[@]}" \
-            -each tc="$tc" -openings file="$ROOT/data/openings.epd" format=epd order=random -srand "$SEED" \
-            -repeat -rounds $(( ${PEER_GAMES:-200} / 2 )) -concurrency "${PEER_JOBS:-$JOBS}" -recover \
-            -pgnout file="$dir/$peer.pgn" -ratinginterval 50 > "$dir/$peer.log" 2>&1
-        grep -E "^(Elo|Games|Results of)" "$dir/$peer.log" | tail -3
+        farm peers --dir "$dir/$peer" --binary "$OUT/bin/tovrik-peers" \
+            --engine name=tovrik,weights="$dir/weights/Parameters.txt" \
+            --engine name=$peer,cmd=/usr/games/$peer,$opts --tc "$tc" --games "${PEER_GAMES:-200}" \
+            --batch "${PEER_BATCH:-10}" --jobs "${PEER_JOBS:-$JOBS}" > "$dir/$peer.log" 2>&1 || { tail -3 "$dir/$peer.log"; return 1; }
+        grep "result" "$dir/$peer.log" | tail -1
         touch "$dir/$peer.done"
     done
 }
@@ -262,7 +268,8 @@ step_sts() {
         --jobs "$JOBS" | tee "$dir/sts.txt"
 }
 
-# SPSA by game pairs (tools/spsa.py): stage 1 one factor for each group of
+# SPSA by game pairs (tools/spsa.py, each step a batch of SPSA_PAIRS pairs
+# on the farm, SPSA_JOBS steps at once): stage 1 one factor for each group of
 # weights from SPSA_PARAMS, stage 2 every number from stage 1's best file,
 # stage 3 the group factors again from stage 1's best file but on the clock
 # (a fixed node count is far shorter than the acceptance games' moves, and
@@ -275,17 +282,18 @@ step_spsa() {
     local dir=$OUT/spsa
     mkdir -p "$dir"
     local common=(--seed "$SEED" --jobs "${SPSA_JOBS:-4}" --nodes "${SPSA_NODES:-100000}" --tc "${SPSA_TC:-5+0.05}"
-        --engine "$BUILD/tovrik" --tune "$BUILD/tovrik-tune")
+        --engine "$BUILD/tovrik" --tune "$BUILD/tovrik-tune" --selfplay "$BUILD/tovrik-selfplay"
+        --pairs "${SPSA_PAIRS:-1}")
     for stage in ${SPSA_STAGES:-1 2}; do
         case $stage in
             1) log "spsa stage 1: group factors, ${SPSA_STEPS1:-2500} game pairs"
-               python3 "$ROOT/tools/spsa.py" --workdir "$dir/stage1" --stage groups \
+               "$FARM_PYTHON" "$ROOT/tools/spsa.py" --workdir "$dir/stage1" --stage groups \
                    --params "${SPSA_PARAMS:-$ROOT/Parameters.txt}" --steps "${SPSA_STEPS1:-2500}" "${common[@]}" ;;
             2) log "spsa stage 2: every number, ${SPSA_STEPS2:-20000} game pairs"
-               python3 "$ROOT/tools/spsa.py" --workdir "$dir/stage2" --stage numbers \
+               "$FARM_PYTHON" "$ROOT/tools/spsa.py" --workdir "$dir/stage2" --stage numbers \
                    --params "$dir/stage1/best.txt" --steps "${SPSA_STEPS2:-20000}" "${common[@]}" ;;
             3) log "spsa stage 3: group factors at ${SPSA_TC3:-5+0.05}, ${SPSA_STEPS3:-3000} game pairs"
-               python3 "$ROOT/tools/spsa.py" --workdir "$dir/stage3" --stage groups \
+               "$FARM_PYTHON" "$ROOT/tools/spsa.py" --workdir "$dir/stage3" --stage groups \
                    --params "$dir/stage1/best.txt" --steps "${SPSA_STEPS3:-3000}" "${common[@]}" \
                    --seed $((SEED + 2)) --nodes 0 --tc "${SPSA_TC3:-5+0.05}" ;;
         esac
@@ -293,12 +301,20 @@ step_spsa() {
 }
 
 step_all() {
+    local t0=$SECONDS
     step_deps
     step_games
     step_label
     step_fit
     step_defender
     step_match
+    # The quick mode shows every step once.
+    if [ "${QUICK:-0}" = 1 ]; then
+        step_peers
+        step_sts
+        step_spsa
+    fi
+    log "all steps done in $(( (SECONDS - t0) / 60 )) min $(( (SECONDS - t0) % 60 )) s"
 }
 
 [ $# -gt 0 ] || { sed -n 2,17p "$0"; exit 2; }

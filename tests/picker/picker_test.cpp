@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstring>
 #include <memory>
+#include <random>
 #include <set>
 #include <string>
 #include <vector>
@@ -278,6 +279,35 @@ TEST(MoveListOrdering, SelectBestTiesAndSortIsStable) {
     }
     sortByScore(list);
     EXPECT_EQ(std::vector<Move>(list.moves, list.moves + 7), (std::vector<Move>{3, 6, 0, 2, 1, 4, 5}));
+}
+
+// The quiet stage's tracked picker against the plain full-rescan selection on
+// random lists: after every pick the same move and the same remaining list.
+// Narrow score ranges make ties the common case (tie order is where the two
+// could part); lists over 64 entries start on the plain path and cross over.
+TEST(MoveListOrdering, TrackedPickMatchesPlainSelection) {
+    std::mt19937 rng(38);
+    const int32_t spreads[] = {1, 3, 12, 100000};
+    for (int round = 0; round < 2000; ++round) {
+        const int32_t spread = spreads[round % 4];
+        std::uniform_int_distribution<int32_t> score(-spread, spread);
+        MoveList plain;
+        plain.count = 1 + rng() % 100;
+        for (uint32_t i = 0; i < plain.count; ++i) {
+            plain.scores[i] = score(rng);
+            plain.moves[i] = Move(100 + i);
+        }
+        MoveList tracked = plain;
+        uint64_t topMask = 0;
+        while (plain.count) {
+            SCOPED_TRACE(testing::Message() << "round " << round << ", " << plain.count << " left");
+            const Move expected = takeBest(plain);
+            ASSERT_EQ(takeBestTracked(tracked, topMask), expected);
+            ASSERT_EQ(tracked.count, plain.count);
+            ASSERT_TRUE(std::equal(plain.moves, plain.moves + plain.count, tracked.moves));
+            ASSERT_TRUE(std::equal(plain.scores, plain.scores + plain.count, tracked.scores));
+        }
+    }
 }
 
 // ---------------------------------------------------------------- suite
