@@ -34,7 +34,7 @@ status=0
 for h in "${harnesses[@]}"; do
     corpus=$build/corpus/$h
     crashes=$build/crashes/$h
-    work=$build/work/$h  # the weights harness writes Parameters.txt here
+    work=$build/rundir/$h  # the weights harness writes Parameters.txt here
     mkdir -p "$corpus" "$crashes" "$work"
     echo "=== fuzz $h for ${seconds}s"
     if ! (cd "$work" && "$root/$build/fuzz/fuzz-$h" -max_total_time="$seconds" -close_fd_mask=1 \

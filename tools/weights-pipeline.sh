@@ -17,7 +17,7 @@
 # SELECT_STEPS (300), SELECT_BATCH (60000), ADAM_STEPS (0: the best select fit
 # is the candidate; else a further fit of the best blend from the start on all
 # processes), BATCH (60000), RATE (0.8), PASSES (coordinate-walk passes after
-# Adam, 0), FASTCHESS (the local workers' match runner), TC (10+0.1), MAXGAMES (SPRT cap,
+# Adam, 0), FASTCHESS (the local workers' match runner, else fastchess on PATH), TC (10+0.1), MAXGAMES (SPRT cap,
 # 4000), KEEP_SIGNS (1: fit with --keep-signs; set it empty for a fit
 # without), PEER_TC (10+0.1), PEER_GAMES (games against each peer,
 # 200), PEER_JOBS (local workers of the peer match, JOBS), PEER_PARAMS (the

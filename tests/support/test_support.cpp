@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
@@ -18,8 +19,9 @@
 #include "search/engine.h"
 
 TempDir::TempDir() {
-    char templ[] = "/tmp/tovrik-test-XXXXXX";
-    char* p = mkdtemp(templ);
+    // Under the system's temporary folder ($TMPDIR where it is set).
+    std::string templ = (std::filesystem::temp_directory_path() / "tovrik-test-XXXXXX").string();
+    char* p = mkdtemp(templ.data());
     if (!p) throw std::runtime_error("mkdtemp failed");
     path = p;
 }

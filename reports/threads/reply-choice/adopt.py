@@ -2,7 +2,8 @@
 # Reply choice at several threads: for each STS position, the move the main
 # thread had and the helper's move the engine adopted, with the suite's points.
 #   adopt.py ENGINE THREADS MOVETIME_MS OUT.jsonl   (resumes an unfinished OUT)
-# ENGINE is built with adopt-info-string.patch, which names both moves.
+# ENGINE prints "info string adopt main ... helper ..." where it adopts a
+# helper's line (README.md here says how), which names both moves.
 import json, sys, os
 ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), '..', '..', '..'))
 sys.path.insert(0, os.path.join(ROOT, 'tools'))
