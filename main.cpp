@@ -2,6 +2,7 @@
 // then serves UCI commands until "quit" or the end of input. "tovrik bench
 // [DEPTH]" runs the bench instead, as testing frameworks expect; "tovrik
 // tuning" also announces every weight as an option, for tuners.
+#include <cstdio>
 #include <cstring>
 
 #include "board/position.h"
@@ -23,6 +24,10 @@ int main(int argc, char** argv) {
     // Unbuffered output first: the weights loader may already print.
     initConsole();
     static Engine* engine = startEngine();
+    if (!engine) {
+        printf("info string not enough memory to start the engine\n");
+        return 1;
+    }
     static Position position;
     clearPosition(position);
     static Protocol protocol;

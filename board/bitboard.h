@@ -41,6 +41,17 @@ inline Square bitScan(Bitboard b) {
 #endif
 }
 
+// Highest set square; b must not be empty.
+inline Square highestBit(Bitboard b) {
+#if defined(__GNUC__)
+    return 63 - __builtin_clzll(b);
+#else
+    Square s = 0;
+    while (b >>= 1) ++s;
+    return s;
+#endif
+}
+
 // Removes and returns the lowest square of a non-empty set.
 inline Square popLowest(Bitboard& b) {
     Square s = bitScan(b);

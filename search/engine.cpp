@@ -81,6 +81,11 @@ Engine* createEngine() {
     seedStrength(shared.strength);
     shared.tt.resize(shared.settings.hashMegabytes);
     engine->worker = createWorker(shared);
+    if (!engine->worker) {
+        // Without the main worker there is nothing to search with.
+        delete engine;
+        return nullptr;
+    }
     EvalTables* tables = new EvalTables();
     std::unique_ptr<LoadReport> loaded(new LoadReport());
     loadEvalTables(*tables, loaded.get());
@@ -108,6 +113,7 @@ void refreshWeights(Engine& engine) {
 
 Engine* startEngine() {
     Engine* engine = createEngine();
+    if (!engine) return nullptr;
     initTables();
     return engine;
 }

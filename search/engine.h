@@ -25,7 +25,8 @@ void newGame(Engine& engine, bool clearStacks);
 
 // Builds the engine as start-up needs it: settings at their defaults, a
 // table of the default size, the evaluation tables loaded from
-// "Parameters.txt", one worker.
+// "Parameters.txt", one worker; null when the main worker's memory cannot
+// be had.
 Engine* createEngine();
 
 // Loads a weights file into the live numbers and rebuilds the tables at
@@ -40,5 +41,5 @@ void refreshWeights(Engine& engine);
 
 // The whole start-up of the engine and the process-wide tables, in order:
 // the engine (which loads the weights and builds the evaluation tables),
-// then the board tables.
+// then the board tables; null as createEngine.
 Engine* startEngine();

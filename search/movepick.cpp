@@ -270,7 +270,7 @@ Move takeBestTracked(MoveList& list, uint64_t& topMask) {
     }
     // selectBest keeps the front entry when it holds the top score, else
     // it takes the last of the entries that do.
-    const uint32_t b = (topMask & 1) ? 0 : 63 - uint32_t(__builtin_clzll(topMask));
+    const uint32_t b = (topMask & 1) ? 0 : uint32_t(highestBit(topMask));
     const uint32_t last = n - 1;
     const Move m = list.moves[b];
     // The swap with the front, then the last entry into the front's place.

@@ -196,6 +196,7 @@ void storeRootPv(SearchWorker& worker) {
 }
 
 SearchReply runSearch(Engine& engine, const Position& pos, const GoParams& go) {
+    refreshWeights(engine);  // once for all the weights set since the last search
     return runSearchOn(*engine.worker, pos, go);
 }
 
@@ -219,8 +220,7 @@ SearchReply runSearchOn(SearchWorker& main, const Position& rootPosition, const 
     // there is nothing to search (and the generators need both kings).
     MoveList& rootMoves = shared.rootMoves;
     rootMoves = go.searchMoves;
-    bool playable = popCount(piecesOf(pos, White, King)) == 1 && popCount(piecesOf(pos, Black, King)) == 1;
-    if (!playable) rootMoves.count = 0;
+    if (!isPlayable(pos)) rootMoves.count = 0;
     else if (rootMoves.count == 0) genRootMoves(pos, rootMoves);
     for (uint32_t j = 0; j < rootMoves.count; ++j) rootMoves.scores[j] = 0;
     if (l.depthLimit == 0) l.depthLimit = MaxPly;

@@ -10,6 +10,7 @@
 #include "board/perft.h"
 #include "board/queries.h"
 #include "eval/evaluate.h"
+#include "search/constants.h"
 #include "uci/commands.h"
 #include "uci/decimal.h"
 
@@ -32,8 +33,15 @@ bool hasPosition(const Position& pos) {
 
 void handlePerft(const char* text, const Position& pos) {
     if (!hasPosition(pos)) return;
+    // Each ply holds a move list on the stack: a depth beyond the search's
+    // own bound is refused rather than risk the stack.
+    const int32_t depth = readDecimal(text);
+    if (depth > MaxPly) {
+        printf("info string perft depth %d is beyond %d\n", depth, MaxPly);
+        return;
+    }
     scratch = pos;
-    const uint64_t total = perftDivide(scratch, readDecimal(text), stdout);
+    const uint64_t total = perftDivide(scratch, depth, stdout);
     printf("\nNodes searched: %" PRIu64 "\n\n", total);
 }
 

@@ -66,7 +66,6 @@ void parseSearchMoves(const char* text, MoveList& list, const Position& pos) {
 }
 
 void handleGo(const char* text, Protocol& protocol, const Position& pos, Engine& engine) {
-    refreshWeights(engine);  // once for all the weights set since the last search
     static GoParams go;  // static: its move list is large for the stack
     go = GoParams{};
     go.wtime = keywordValue(text, "wtime", 6);

@@ -44,8 +44,9 @@ void handleUci(Protocol& protocol, Engine& engine) {
     printf("id name Tovrik %s\n", version);
     printf("id author Lemuan Tarvish\n");
     announceOptions();
-    if (protocol.announcesWeights && engine.weights) printTunerLines(*engine.weights, TunerForm::UciOptions, stdout);
+    // The defaults first: a restored EvalFile may reload the numbers announced.
     restoreOptionDefaults(engine);
+    if (protocol.announcesWeights && engine.weights) printTunerLines(*engine.weights, TunerForm::UciOptions, stdout);
     protocol.optionsAnnounced = 1;
     printf("uciok\n");
 }
