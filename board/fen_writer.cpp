@@ -5,7 +5,6 @@
 #include "board/position.h"
 
 void writeFen(const Position& pos, char* buffer) {
-    static const char Letters[] = " pnbrqk";
     char* out = buffer;
     for (int rank = 7; rank >= 0; --rank) {
         int empty = 0;
@@ -18,7 +17,7 @@ void writeFen(const Position& pos, char* buffer) {
             }
             if (empty) *out++ = char('0' + empty);
             empty = 0;
-            const char c = Letters[type];
+            const char c = PieceLetters[type];
             *out++ = (pos.bySide[White] & SquareBit[s]) ? char(c - 'a' + 'A') : c;
         }
         if (empty) *out++ = char('0' + empty);

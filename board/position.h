@@ -8,6 +8,9 @@
 #include "board/bitboard.h"
 
 enum PieceType : int { NoPiece = 0, Pawn = 1, Knight = 2, Bishop = 3, Rook = 4, Queen = 5, King = 6 };
+// A piece type's letter in FEN and on a printed board (Black's; White's in
+// capitals), a blank for an empty square.
+constexpr const char* PieceLetters = " pnbrqk";
 
 // Castling-right bits: king side 1 << side, queen side 4 << side.
 constexpr uint8_t WhiteKingSide = 1, BlackKingSide = 2, WhiteQueenSide = 4, BlackQueenSide = 8;

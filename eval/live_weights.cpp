@@ -174,14 +174,14 @@ void printTunerLines(const LiveWeights& live, TunerForm form, FILE* out) {
         // a tuner must start where the engine stands.
         const double lo = std::min(range.lo, v), hi = std::max(range.hi, v);
         const int32_t scale = spinScaleOf(i);
-        if (form == TunerForm::UciOptions) {
+        if (form == TunerForm::OptionLines) {
             // The plain label takes any number; a string option lets a
             // runner pass decimals through.
             std::fprintf(out, "option name %s type string default ", label);
             printExact(out, v);
             std::fprintf(out, "\n");
         }
-        if (form == TunerForm::Spin || (form == TunerForm::UciOptions && scale != 1)) {
+        if (form == TunerForm::Spin || (form == TunerForm::OptionLines && scale != 1)) {
             const double scaledValue = scale == 1 ? std::trunc(v) : std::round(v * scale);
             std::fprintf(out, "option name %s%s type spin default %.0f min %.0f max %.0f\n", label,
                          scale == 1 ? "" : SpinSuffix, spinInteger(scaledValue), spinInteger(std::floor(lo * scale)),

@@ -49,12 +49,12 @@ constexpr int32_t SpinScale = 1000;
 constexpr const char* SpinSuffix = "_x1000";
 int32_t spinScaleOf(int index);
 
-enum class TunerForm { OpenBench, Spin, Groups, UciOptions };
+enum class TunerForm { OpenBench, Spin, Groups, OptionLines };
 // One line per raw number that a tuner may move (neither inert nor a whole
 // exponent), with its value now, or per group:
 //   OpenBench   NAME, float, value, min, max, c_end, r_end
 //   Spin        option name NAME type spin default V min LO max HI
 //   Groups      group KEY LABEL LABEL ...
-//   UciOptions  option name NAME type string default VALUE, and the Spin
+//   OptionLines option name NAME type string default VALUE, and the Spin
 //               line of a number that has a scaled form
 void printTunerLines(const LiveWeights& live, TunerForm form, FILE* out);

@@ -96,21 +96,6 @@ bool skipsIteration(const SearchWorker& worker, int d) {
     return ((d + SkipPhase[k]) / SkipSize[k]) % 2 != 0;
 }
 
-// The reply read from a line: its first move, and the second as the ponder
-// move, as far as the line holds moves.
-SearchReply replyFromLine(int depth, int score, const Move* moves, int length) {
-    SearchReply reply{};
-    reply.depth = depth;
-    reply.score = score;
-    while (reply.length < length && reply.length < MaxPly && moves[reply.length] > MoveNone) {
-        reply.line[reply.length] = moves[reply.length];
-        ++reply.length;
-    }
-    reply.best = reply.length > 0 ? reply.line[0] : MoveNone;
-    reply.ponder = reply.length > 1 ? reply.line[1] : MoveNone;
-    return reply;
-}
-
 // The main thread's own reply: the best line it has found, in the iteration
 // under way if it has one there, else the last completed one's; a limit or
 // a stop can end the first iteration before any root move has a score, and
@@ -149,6 +134,19 @@ const SearchWorker* replyWorker(const SearchWorker& main) {
 }
 
 }  // namespace
+
+SearchReply replyFromLine(int depth, int score, const Move* moves, int length) {
+    SearchReply reply{};
+    reply.depth = depth;
+    reply.score = score;
+    while (reply.length < length && reply.length < MaxPly && moves[reply.length] > MoveNone) {
+        reply.line[reply.length] = moves[reply.length];
+        ++reply.length;
+    }
+    reply.best = reply.length > 0 ? reply.line[0] : MoveNone;
+    reply.ponder = reply.length > 1 ? reply.line[1] : MoveNone;
+    return reply;
+}
 
 void deepen(SearchWorker& worker, int last) {
     const SearchLimits& l = worker.shared->limits;
@@ -239,9 +237,7 @@ SearchReply runSearchOn(SearchWorker& main, const Position& rootPosition, const 
     for (int i = 0; i < searchThreads(shared) - 1; ++i) clearPlaces(helperWorker(shared, i).root.completed, 0);
 
     if (rootMoves.count > 0) {
-        // Helpers deepen past the depth limit: stopping at it would leave
-        // them idle while the main thread finishes its last iteration.
-        startHelpers(shared, MaxIterations);
+        startHelpers(shared);
         deepen(main, last);
     }
     // An infinite or ponder search that ran out of iterations without being

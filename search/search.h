@@ -41,6 +41,10 @@ struct SearchReply {
     Move line[MaxPly];
 };
 
+// The reply read from a line of length moves: its first move, and the
+// second as the ponder move, as far as the line holds moves.
+SearchReply replyFromLine(int depth, int score, const Move* moves, int length);
+
 struct Engine;
 
 // The one way from a "go" to its reply, for the protocol, the bench and the

@@ -153,12 +153,6 @@ void playAtStrength(SearchWorker& main, SearchReply& reply) {
     if (chosen == 0) return;
     // The candidate's move and the reply it expects, as far as its line goes.
     const RootLine& line = placeLine(done, chosen);
-    reply.best = reply.line[0] = line.moves[0];
-    reply.ponder = line.length >= 2 ? line.moves[1] : MoveNone;
-    reply.line[1] = reply.ponder;
-    reply.length = reply.ponder > MoveNone ? 2 : 1;
-    if (reply.length < 2) reply.ponder = MoveNone;
-    reply.depth = done.iteration;
-    reply.score = done.scores[chosen];
+    reply = replyFromLine(done.iteration, done.scores[chosen], line.moves, line.length < 2 ? line.length : 2);
     tellPlayedLine(main, reply.depth, reply.score, reply.line, reply.length);
 }

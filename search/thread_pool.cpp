@@ -27,7 +27,6 @@ struct ThreadPool {
     HelperSlot slots[MaxSearchThreads - 1];
     uint32_t job;     // under the lock
     int32_t running;  // helpers not yet back from the job (under the lock)
-    int32_t last;
 };
 
 int HelperStartLimit = 0;
@@ -35,9 +34,11 @@ int HelperStartLimit = 0;
 namespace {
 
 // A helper's search, on its own copy of the root and of the move list.
-void helperSearch(SearchWorker& worker, const ThreadPool& pool) {
+void helperSearch(SearchWorker& worker) {
     beginWorkerSearch(worker);
-    deepen(worker, pool.last);
+    // Helpers deepen past the depth limit: stopping at it would leave them
+    // idle while the main thread finishes its last iteration.
+    deepen(worker, MaxIterations);
     publishNodes(worker);  // the whole count, before the main thread reads the sum
 }
 
@@ -50,7 +51,7 @@ void helperLoop(void* context) {
         if (slot.leave) break;
         slot.seenJob = pool.job;
         unlockSignal(pool.signal);
-        helperSearch(*slot.worker, pool);
+        helperSearch(*slot.worker);
         lockSignal(pool.signal);
         if (--pool.running == 0) wakeAll(pool.signal);
     }
@@ -119,7 +120,7 @@ int setSearchThreads(SearchShared& shared, int threads) {
 
 int searchThreads(const SearchShared& shared) { return shared.pool ? shared.pool->count + 1 : 1; }
 
-void startHelpers(SearchShared& shared, int last) {
+void startHelpers(SearchShared& shared) {
     // The table's rule for one thread unless helpers store into it too.
     shared.tt.sharedStores = false;
     ThreadPool* pool = shared.pool;
@@ -127,7 +128,6 @@ void startHelpers(SearchShared& shared, int last) {
     // A limited level searches alone: its levels were fitted on one thread.
     if (shared.strength.active) return;
     shared.tt.sharedStores = pool->count > 0;
-    pool->last = last;
     lockSignal(pool->signal);
     ++pool->job;
     pool->running = pool->count;

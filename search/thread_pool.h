@@ -27,10 +27,10 @@ extern int HelperStartLimit;
 // The number of threads a search uses now (1 without helpers).
 int searchThreads(const SearchShared& shared);
 
-// Wakes every helper to search the shared record's root to iteration last
-// (none at a limited strength, which searches alone). The main thread
-// calls it once it has written the search's limits and root.
-void startHelpers(SearchShared& shared, int last);
+// Wakes every helper to search the shared record's root (none at a limited
+// strength, which searches alone); the limits say where they stop. The main
+// thread calls it once it has written the search's limits and root.
+void startHelpers(SearchShared& shared);
 // Stops the helpers' search and returns once every helper sleeps again.
 void finishHelpers(SearchShared& shared);
 

@@ -46,14 +46,13 @@ void handlePerft(const char* text, const Position& pos) {
 }
 
 void handleDisplay(const Position& pos) {
-    static const char Letters[7] = {'.', 'p', 'n', 'b', 'r', 'q', 'k'};
     printf("\n +---+---+---+---+---+---+---+---+\n");
     for (int rank = 7; rank >= 0; --rank) {
         for (int file = 0; file < 8; ++file) {
             const int sq = rank * 8 + file;
-            char c = Letters[pos.board[sq] <= King ? pos.board[sq] : 0];
-            if (c != '.' && (pos.bySide[0] >> sq & 1)) c = char(c - 'a' + 'A');
-            printf(" | %c", c == '.' ? ' ' : c);
+            char c = PieceLetters[pos.board[sq] <= King ? pos.board[sq] : 0];
+            if (c != ' ' && (pos.bySide[White] >> sq & 1)) c = char(c - 'a' + 'A');
+            printf(" | %c", c);
         }
         printf(" | %d\n +---+---+---+---+---+---+---+---+\n", rank + 1);
     }

@@ -46,7 +46,7 @@ void handleUci(Protocol& protocol, Engine& engine) {
     announceOptions();
     // The defaults first: a restored EvalFile may reload the numbers announced.
     restoreOptionDefaults(engine);
-    if (protocol.announcesWeights && engine.weights) printTunerLines(*engine.weights, TunerForm::UciOptions, stdout);
+    if (protocol.announcesWeights && engine.weights) printTunerLines(*engine.weights, TunerForm::OptionLines, stdout);
     protocol.optionsAnnounced = 1;
     printf("uciok\n");
 }

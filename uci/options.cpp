@@ -226,9 +226,16 @@ const UciOption* findOption(const char* name) {
 }
 
 void setOption(Engine& engine, const char* name, const char* value) {
+    // At most 127 characters of the value count, as far as its line feed.
+    char text[128];
+    size_t length = trimmedLength(value);
+    if (length > sizeof text - 1) length = sizeof text - 1;
+    memcpy(text, value, length);
+    text[length] = 0;
+
     const UciOption* option = findOption(name);
     // A name that no row has may be a weight's, set silently.
-    if (!option && setWeightOption(engine, name, value)) return;
+    if (!option && setWeightOption(engine, name, text)) return;
     if (!option || !option->announced) {
         // A mistyped name would otherwise go unnoticed.
         while (isPadding(*name)) ++name;
@@ -236,13 +243,6 @@ void setOption(Engine& engine, const char* name, const char* value) {
         printf("info string unknown option%s%.*s\n", length ? " " : "", length, name);
         return;
     }
-
-    // At most 127 characters of the value count, as far as its line feed.
-    char text[128];
-    size_t length = trimmedLength(value);
-    if (length > sizeof text - 1) length = sizeof text - 1;
-    memcpy(text, value, length);
-    text[length] = 0;
 
     int32_t number = 0;
     switch (option->type) {
@@ -274,12 +274,7 @@ void setOption(Engine& engine, const char* name, const char* value) {
 bool setWeightOption(Engine& engine, const char* name, const char* value) {
     if (!engine.weights) return false;
     while (isPadding(*name)) ++name;
-    char text[128];
-    size_t length = trimmedLength(value);
-    if (length > sizeof text - 1) length = sizeof text - 1;
-    memcpy(text, value, length);
-    text[length] = 0;
-    return setLiveNumber(*engine.weights, name, int(trimmedLength(name)), text);
+    return setLiveNumber(*engine.weights, name, int(trimmedLength(name)), value);
 }
 
 void engineVersion(const char* buildDate, char* out) {

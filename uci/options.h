@@ -53,7 +53,7 @@ void setOption(Engine& engine, const char* name, const char* value);
 // "setoption" of a raw number of the weights (not announced: a GUI would
 // show a hundred fields), by its label as "weights" lists it; the tables
 // follow at the next search. False for no such number or a value that is
-// not a number; nothing is printed.
+// not a number; nothing is printed. The value is the trimmed text.
 bool setWeightOption(Engine& engine, const char* name, const char* value);
 // "min %d max %d" into out (at least 256 bytes).
 void spinRangeText(int minimum, int maximum, char* out);
