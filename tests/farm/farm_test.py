@@ -136,8 +136,19 @@ class Cluster(unittest.TestCase):
         for e in engines:
             argv += ["--engine", e]
         env = dict(ENV, FARM=farm or self.address)
-        return subprocess.Popen(argv + list(extra), env=env, cwd=self.tmp.name, stdout=subprocess.PIPE,
+        proc = subprocess.Popen(argv + list(extra), env=env, cwd=self.tmp.name, stdout=subprocess.PIPE,
                                 stderr=subprocess.STDOUT, text=True)
+        self.addCleanup(self.reap, proc)
+        return proc
+
+    @staticmethod
+    def reap(proc):
+        # A case that failed, or killed its client, leaves no process or pipe behind.
+        if proc.poll() is None:
+            proc.kill()
+        proc.wait()
+        if proc.stdout:
+            proc.stdout.close()
 
     @staticmethod
     def wait_for_batches(folder, count, proc, timeout=60):
@@ -174,10 +185,15 @@ class Cluster(unittest.TestCase):
         import distributed
         with distributed.Client(self.address, timeout="30s") as c:
             address = next(a for a, w in c.scheduler_info()["workers"].items() if w["name"] == self.names[0])
+            # One reading decides: a second query could find the batch just
+            # finished, though the kill below still lands mid-match.
             deadline = time.time() + 60
-            while not c.processing(workers=[address])[address] and time.time() < deadline:
-                time.sleep(0.02)
-            self.assertTrue(c.processing(workers=[address])[address])
+            running = ()
+            while not running and time.time() < deadline and proc.poll() is None:
+                running = c.processing(workers=[address])[address]
+                if not running:
+                    time.sleep(0.02)
+            self.assertTrue(running, "no batch ran on the victim while the match was on")
         victim = self.workers[0]
         victim.send_signal(signal.SIGKILL)
         victim.wait()
