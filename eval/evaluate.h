@@ -28,6 +28,12 @@ struct EvalTrace {
     bool lazy;               // the lazy exit was taken
 };
 
+// The opening and endgame scores weighed by the phase (0 all pieces on the
+// board, 24 none), truncated toward zero as the evaluation does.
+inline int blendPhase(int opening, int endgame, int phase) {
+    return (phase * endgame + (24 - phase) * opening) / 24;
+}
+
 // The trace term by term (opening and endgame parts, phase, total) with the
 // side to move's score, one line per term.
 void printEvalTrace(const EvalTrace& trace, int score, FILE* out);

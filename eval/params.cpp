@@ -106,7 +106,7 @@ void loadText(EvalParams& params, const char* text, bool writeDump, LoadReport* 
     parseParameterText(text, *numbers, spans.get(), names.get());
     std::unique_ptr<NameProblem> problem(new NameProblem());
     const bool misnamed = findNameProblem(text, *numbers, spans.get(), *names, *problem);
-    if (misnamed && !quiet) std::printf("info string %s\n", problem->message);
+    if (misnamed && !quiet) std::printf("info string Parameters.txt %s\n", problem->message);
     const int32_t given = numbers->count;
     completeFromDefaults(*numbers);
     const ClampReport clamped = assignParameters(params, *numbers, dump);
@@ -353,7 +353,7 @@ bool findNameProblem(const char* text, const NumberList& numbers, const NumberSp
     const char* const tail = "; the numbers are read by their order";
     const int size = int(sizeof problem.message);
     if (unnamed) {
-        std::snprintf(problem.message, size, "Parameters.txt line %d: the name <%s> is missing before its numbers%s",
+        std::snprintf(problem.message, size, "line %d: the name <%s> is missing before its numbers%s",
                       lineOf(text, spans[at].start), unnamed->name, tail);
         return true;
     }
@@ -371,13 +371,13 @@ bool findNameProblem(const char* text, const NumberList& numbers, const NumberSp
     const WeightSpec* known = weightNamed(text + wrong->start, wrong->length);
     const WeightSpec* here = weightHolding(wrong->numbersBefore);
     if (!known)
-        std::snprintf(problem.message, size, "Parameters.txt line %d: <%s> is not the name of a weight%s", line,
+        std::snprintf(problem.message, size, "line %d: <%s> is not the name of a weight%s", line,
                       shown, tail);
     else if (here)
-        std::snprintf(problem.message, size, "Parameters.txt line %d: <%s> stands where the numbers of <%s> are read%s",
+        std::snprintf(problem.message, size, "line %d: <%s> stands where the numbers of <%s> are read%s",
                       line, known->name, here->name, tail);
     else
-        std::snprintf(problem.message, size, "Parameters.txt line %d: <%s> stands after the numbers of every weight%s",
+        std::snprintf(problem.message, size, "line %d: <%s> stands after the numbers of every weight%s",
                       line, known->name, tail);
     return true;
 }

@@ -187,7 +187,8 @@ void parseParameterText(const char* text, NumberList& out, NumberSpan* spans = n
 // The first name of a text that does not stand right before the numbers of
 // the weight of that name (unknown or out of order), or the first weight
 // whose numbers the text gives without its name while it names others,
-// whichever comes first; as one line for the user (no line feed). False
+// whichever comes first; as one line for the user ("line N: ...", no line
+// feed: the caller names the file). False
 // when the names agree with the table or the text has none. The numbers are
 // read by their order all the same. Takes what parseParameterText gave for
 // the text, spans and names included.

@@ -24,8 +24,7 @@ void printEvalTrace(const EvalTrace& t, int score, FILE* out) {
     };
     for (const auto& r : rows) std::fprintf(out, "%-22s %8d %8d\n", r.name, r.op, r.eg);
     std::fprintf(out, "%-22s %8d %8d\n", "Total", t.opening, t.endgame);
-    const int blended = (t.phase * t.endgame + (24 - t.phase) * t.opening) / 24;
-    std::fprintf(out, "\n%-22s %8d\n", "Blended", blended);
+    std::fprintf(out, "\n%-22s %8d\n", "Blended", blendPhase(t.opening, t.endgame, t.phase));
     std::fprintf(out, "%-22s %8d\n", "Material correction", t.materialCorrection);
     std::fprintf(out, "%-22s %8d\n", "Score (White)", t.result);
     std::fprintf(out, "%-22s %8d\n", "Score (side to move)", score);

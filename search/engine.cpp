@@ -47,7 +47,6 @@ void beginWorkerSearch(SearchWorker& worker) {
     const SearchLimits& l = shared.limits;
     worker.pos = shared.rootPosition;
     worker.root.list = shared.rootMoves;
-    worker.rootMoveCount = shared.rootMoves.count;
     clearPlaces(worker.root.current, 0);
     clearPlaces(worker.root.completed, 0);
     worker.history = HistoryTables();
@@ -75,22 +74,29 @@ void newGame(Engine& engine, bool clearStacks) {
 }
 
 Engine* createEngine() {
-    Engine* engine = new Engine();
+    // Nothing here throws: under a memory limit too small for the engine,
+    // start-up says so and ends instead of aborting.
+    Engine* engine = new (std::nothrow) Engine();
+    if (!engine) return nullptr;
     SearchShared& shared = engine->shared;
     shared.settings = DefaultSettings;
     seedStrength(shared.strength);
     shared.tt.resize(shared.settings.hashMegabytes);
     engine->worker = createWorker(shared);
-    if (!engine->worker) {
-        // Without the main worker there is nothing to search with.
+    EvalTables* tables = new (std::nothrow) EvalTables();
+    std::unique_ptr<LoadReport> loaded(new (std::nothrow) LoadReport());
+    LiveWeights* weights = new (std::nothrow) LiveWeights();
+    if (!engine->worker || !tables || !loaded || !weights) {
+        // Without the main worker or the weights there is nothing to search with.
+        if (engine->worker) destroyWorker(engine->worker);
+        delete tables;
+        delete weights;
         delete engine;
         return nullptr;
     }
-    EvalTables* tables = new EvalTables();
-    std::unique_ptr<LoadReport> loaded(new LoadReport());
     loadEvalTables(*tables, loaded.get());
     shared.tables = engine->tables = tables;
-    engine->weights = new LiveWeights();
+    engine->weights = weights;
     initLiveWeights(*engine->weights, *loaded);
     return engine;
 }

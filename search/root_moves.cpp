@@ -23,7 +23,7 @@ bool recordRootResult(SearchWorker& worker, int score, Move m) {
     const int k = shared.limits.fullWindowLines - 1;
     assert(k >= 0 && k < MaxMultiPv);  // the option's range
     if (score <= t.scores[k]) return false;
-    if (stopRequested(shared) && worker.rootMoveCount > 1) return false;
+    if (stopRequested(shared) && worker.root.list.count > 1) return false;
     RootLine& line = t.lines[t.slots[k]];
     line.nodes = searchedNodes(worker);
     worker.lastTick = searchTicks(shared);

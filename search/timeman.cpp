@@ -182,7 +182,7 @@ bool endOfIterationStop(SearchWorker& worker) {
     }
     if (l.mode != ModeTimed || iteration <= 3) return false;
     if (worker.mateIterations > 6) return true;
-    if (worker.rootMoveCount == 1) return true;
+    if (worker.root.list.count == 1) return true;
     worker.lastTick = searchTicks(*worker.shared);
     if (int64_t(elapsedMs(worker)) > (int64_t(l.targetTime) + l.extraTime) * 60 / 100) return true;
     if (worker.easyMove != MoveNone) {

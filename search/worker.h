@@ -31,7 +31,6 @@ struct SearchWorker {
     std::atomic<uint64_t> publishedNodes;
     int32_t pollCountdown;  // nodes left until the next input and limit check
     int32_t iteration;      // of the iterative deepening, from 1
-    uint32_t rootMoveCount;
     // root-search state
     uint8_t researching;  // a later root move is re-searched after failing high
     uint8_t zeroWindow;   // a later root move is under its zero-window test

@@ -74,7 +74,7 @@ void applyElo(Engine& engine, const OptionValue& value) { engine.shared.settings
 // so that the reply to "uci" stays as it was.
 void applyEvalFile(Engine& engine, const OptionValue& value) {
     // A bare engine record (the tests of the other options) has no weights.
-    if (!engine.weights || (value.number && engine.weights->asStarted)) return;
+    if (!engine.weights || (value.restoring && engine.weights->asStarted)) return;
     std::unique_ptr<LoadReport> report(new LoadReport());
     if (!loadEngineWeights(engine, value.text, *report)) {
         printf("info string EvalFile %s cannot be read: the weights stay as they were\n", value.text);
@@ -136,8 +136,8 @@ size_t trimmedLength(const char* text) {
     return length;
 }
 
-void applyValue(Engine& engine, const UciOption& option, int32_t number, const char* text) {
-    if (option.apply) option.apply(engine, OptionValue{number, text});
+void applyValue(Engine& engine, const UciOption& option, int32_t number, const char* text, bool restoring) {
+    if (option.apply) option.apply(engine, OptionValue{number, text, restoring});
 }
 
 }  // namespace
@@ -214,7 +214,7 @@ void announceOptions() {
 void restoreOptionDefaults(Engine& engine) {
     for (const UciOption& option : UciOptions)
         if (option.announced && option.type != OptionButton)
-            applyValue(engine, option, option.type == OptionString ? 1 : option.defaultValue, option.defaultText);
+            applyValue(engine, option, option.defaultValue, option.defaultText, true);
 }
 
 const UciOption* findOption(const char* name) {
@@ -268,7 +268,7 @@ void setOption(Engine& engine, const char* name, const char* value) {
         case OptionString:
             break;
     }
-    applyValue(engine, *option, number, text);
+    applyValue(engine, *option, number, text, false);
 }
 
 bool setWeightOption(Engine& engine, const char* name, const char* value) {

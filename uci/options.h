@@ -13,11 +13,11 @@ constexpr int MaxOptionChoices = 3;
 
 // What an apply function gets: a spin's number, already within its range;
 // 0 or 1 for a check; the index of the chosen choice of a combo; the text of
-// a string, with number 1 when "uci" restores the default and 0 when
-// "setoption" sets it. A button's function runs when it is pressed.
+// a string. A button's function runs when it is pressed.
 struct OptionValue {
     int32_t number;
     const char* text;
+    bool restoring;  // "uci" restores the default, rather than "setoption" setting it
 };
 
 using ApplyOption = void (*)(Engine& engine, const OptionValue& value);

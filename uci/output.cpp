@@ -105,7 +105,7 @@ void printMultiPv(SearchWorker& worker) {
     if (!reportsProgress(worker)) return;
     const RootPlaces& t = worker.root.current;
     int n = worker.shared->settings.multiPv;
-    if (uint32_t(n) > worker.rootMoveCount) n = int(worker.rootMoveCount);
+    if (uint32_t(n) > worker.root.list.count) n = int(worker.root.list.count);
     for (int r = 0; r < n; ++r) {
         int score = t.scores[r];
         if (score == -ScoreInfinite) break;

@@ -108,7 +108,7 @@ TEST(WeightOptions, FileProblemsAreSaidInOneLine) {
     } cases[] = {
         {"missing", "", " cannot be read: the weights stay as they were", true},
         {"misnamed", shippedWith("<STORM_CHAIN>", "<STORM_CHAINS>"),
-         ": 126 numbers read, 0 weights clamped, Parameters.txt line 58: <STORM_CHAINS> is not the name of a weight; "
+         ": 126 numbers read, 0 weights clamped, line 58: <STORM_CHAINS> is not the name of a weight; "
          "the numbers are read by their order",
          true},
         {"clamped", shippedWith("<PawnOpening> 7.15", "<PawnOpening> 9999"),

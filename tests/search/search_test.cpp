@@ -49,7 +49,7 @@ struct ListeningProtocol {
 void resetResults(SearchWorker& w, int multiPv, uint32_t rootMoves, int iteration) {
     w.shared->settings.multiPv = multiPv;
     w.shared->limits.fullWindowLines = multiPv;  // as a search sets it from the option
-    w.rootMoveCount = rootMoves;
+    w.root.list.count = rootMoves;
     w.iteration = iteration;
     w.shared->limits.mode = ModeUntimed;
     w.shared->stop = false;
@@ -155,7 +155,7 @@ TEST(ResultTable, OrderingAndMultiPv) {
     resetResults(e, 1, 4, 5);
     e.shared->stop = true;
     EXPECT_FALSE(recordRootResult(e, 50, m[0]));
-    e.rootMoveCount = 1;
+    e.root.list.count = 1;
     EXPECT_TRUE(recordRootResult(e, 50, m[0]));
 }
 
@@ -448,7 +448,7 @@ TEST(Search, RootWithoutMovesLeavesNoLine) {
         ASSERT_NE(before.move, "0000");
         SearchOutcome r = searchFresh(fen, 5);
         EXPECT_EQ(r.move, "0000") << fen;
-        EXPECT_EQ(testWorker().rootMoveCount, 0u);
+        EXPECT_EQ(testWorker().root.list.count, 0u);
     }
 }
 

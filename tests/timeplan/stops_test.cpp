@@ -113,7 +113,7 @@ TEST(TimePlan, EndOfIterationDecision) {
     beginWorkerSearch(e);
     DrivenClock clock(e);  // no time passes
     limits.targetTime = 1000;
-    e.rootMoveCount = 20;
+    e.root.list.count = 20;
     e.easyMove = MoveNone;
     e.iteration = 4;
     e.lastBestScore = 100;
@@ -128,7 +128,7 @@ TEST(TimePlan, EndOfIterationDecision) {
     EXPECT_EQ(limits.extraTime, 0);
 
     // A single root move ends a timed search after iteration 4, not before.
-    e.rootMoveCount = 1;
+    e.root.list.count = 1;
     e.iteration = 3;
     EXPECT_FALSE(endOfIterationStop(e));
     e.iteration = 4;
@@ -139,7 +139,7 @@ TEST(TimePlan, EndOfIterationDecision) {
     // Mate scores in iterations 1 to 4 add up past 6.
     setSearchLimits(*e.shared, 0, 0, 0, 0, false, false);
     beginWorkerSearch(e);
-    e.rootMoveCount = 20;
+    e.root.list.count = 20;
     limits.targetTime = 100000;
     e.root.current.scores[0] = 32695;
     for (int it = 1; it <= 4; ++it) {
@@ -183,7 +183,7 @@ TEST(TimePlan, EndOfIterationShareOfTheTargetAndTheEasyMove) {
         limits.mode = c.mode;
         limits.targetTime = 1000;
         e.iteration = c.iteration;
-        e.rootMoveCount = 20;
+        e.root.list.count = 20;
         e.root.current.scores[0] = 20;
         e.lastBestScore = 20;
         e.bestMoveChanges[c.iteration] = c.changes;
