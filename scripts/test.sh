@@ -65,6 +65,14 @@ profile_build() {
     make --no-print-directory profile-build PGO_BUILD=build-pgo JOBS="$jobs" >/dev/null
 }
 
+# The 32-bit engine from clang as well as g++: a second compiler's 64-bit
+# atomics and arithmetic on 32-bit x86 must give the same search.
+clang32_build() {
+    echo "=== build build32-clang (clang, 32-bit engine)"
+    CC=clang CXX=clang++ cmake -S . -B build32-clang -DCMAKE_BUILD_TYPE=Release -DTOVRIK_32BIT=ON >/dev/null
+    cmake --build build32-clang -j"$jobs" --target tovrik
+}
+
 # Unoptimised, so it runs every assertion and the consistency check of
 # make/unmake; all tests run in it.
 debug_build() {
@@ -125,15 +133,17 @@ committed_bench() {
 
 bench_signature() {
     echo "=== bench signature"
-    local sig64 sig32 tool sigpgo
+    local sig64 sig32 tool sigpgo sigclang32
     sig64=$(./build/tovrik bench | sed -n 's/^Nodes searched: //p')
     tool=$(./build/tovrik-bench | sed -n 's/^Nodes searched: //p')
     sig32=$(./build32/tovrik bench | sed -n 's/^Nodes searched: //p')
     sigpgo=$(./build-pgo/tovrik bench | sed -n 's/^Nodes searched: //p')
+    sigclang32=$(./build32-clang/tovrik bench | sed -n 's/^Nodes searched: //p')
     echo "64-bit: $sig64 (tovrik-bench: $tool)"
-    echo "32-bit: $sig32"
+    echo "32-bit: $sig32 (clang: $sigclang32)"
     echo "profile-guided: $sigpgo"
-    if [ -z "$sig64" ] || [ "$sig64" != "$sig32" ] || [ "$sig64" != "$tool" ] || [ "$sig64" != "$sigpgo" ]; then
+    if [ -z "$sig64" ] || [ "$sig64" != "$sig32" ] || [ "$sig64" != "$tool" ] || [ "$sig64" != "$sigpgo" ] ||
+        [ "$sig64" != "$sigclang32" ]; then
         echo "bench signatures differ between the builds"
         return 1
     fi
@@ -164,6 +174,7 @@ bench_signature() {
 install_packages
 release_builds
 profile_build
+clang32_build
 debug_build
 sanitizer_build
 thread_sanitizer_build

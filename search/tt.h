@@ -25,7 +25,11 @@ struct TranspositionEntry {
     std::atomic<uint64_t> data;
 };
 static_assert(sizeof(TranspositionEntry) == 16, "transposition entries are 16 bytes");
-static_assert(std::atomic<uint64_t>::is_always_lock_free, "entry words are read and written whole");
+// Clang answers false for 32-bit x86, where the words, 8-byte aligned, are
+// still moved whole (SSE2 or cmpxchg8b); a word it could not move so would
+// be a call into libatomic, which the build does not link.
+static_assert(std::atomic<uint64_t>::is_always_lock_free || (sizeof(void*) == 4 && alignof(std::atomic<uint64_t>) == 8),
+              "entry words are read and written whole");
 
 // One entry's fields, as a reader recovers them.
 struct TranspositionFields {
