@@ -2,7 +2,8 @@
 # Builds the Windows console programs with Debian's mingw-w64 compilers, the
 # 64-bit set in build-win64 (tovrik.exe) and the 32-bit set in build-win32
 # (tovrik32.exe), each with tovrik-bench.exe, tovrik-perft.exe and the pipe
-# driver, and tests them under wine:
+# driver, and the profile-guided tovrik.exe in build-win64-pgo (trained
+# under wine), and tests them under wine:
 #   - the bench signature and the dump of weights and derived tables equal
 #     those of the Linux build;
 #   - tovrik-perft.exe passes data/perft.epd up to a depth limit
@@ -146,6 +147,7 @@ check_set() {
         failed=1
     fi
     console_check "$dir" "$engine" "$name"
+    host_pipe_check "$dir" "$engine" "$name"
     echo "--- weights file beside the .exe"
     rm -rf "$dir/elsewhere"
     mkdir -p "$dir/elsewhere"
@@ -159,6 +161,31 @@ check_set() {
         failed=1
         ;;
     esac
+}
+
+# The engine reading a pipe of this (Linux) system, which wine cannot peek
+# at: a search must still keep its clock and end with nothing more sent.
+host_pipe_check() {
+    local dir=$1 engine=$2 name=$3
+    echo "--- a pipe of the host system"
+    local run="$dir/hostpipe"
+    run_in "$run" true
+    mkfifo "$run/in"
+    (cd "$run" && exec timeout "$limit" wine "../$engine" <in >out.txt 2>&1) &
+    local pid=$! to_engine
+    exec {to_engine}>"$run/in"
+    printf 'uci\nposition startpos\ngo movetime 500\n' >&"$to_engine"
+    local deadline=$((SECONDS + 120))
+    while [ "$SECONDS" -lt "$deadline" ] && ! grep -q '^bestmove ' "$run/out.txt"; do sleep 0.2; done
+    if grep -q '^bestmove ' "$run/out.txt"; then
+        echo "$name: go movetime 500 on a held-open pipe answered, nothing more sent"
+    else
+        echo "FAIL: $name: no bestmove on a held-open pipe of the host system"
+        failed=1
+    fi
+    printf 'quit\n' >&"$to_engine"
+    exec {to_engine}>&-
+    wait "$pid" || true
 }
 
 # The engine on a console, typed to through script(1): what wine prints
@@ -222,6 +249,23 @@ console_check() {
 }
 
 check_set build-win64 tovrik.exe "64-bit Windows"
+
+# The profile-guided 64-bit engine, its training bench run under wine: the
+# same search as every other build.
+echo "=== build build-win64-pgo (profile-guided, trained under wine)"
+cmake --no-warn-unused-cli -S . -B build-win64-pgo -DCMAKE_BUILD_TYPE=Release \
+    -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-x86_64.cmake -DTOVRIK_PGO=ON -DTOVRIK_TESTS=OFF \
+    "-DCMAKE_CROSSCOMPILING_EMULATOR=timeout;$limit;wine" >/dev/null
+# Quiet unless it fails: the training is a whole build of its own.
+if ! cmake --build build-win64-pgo -j"$jobs" --target tovrik >build-win64-pgo/build.log 2>&1; then
+    tail -30 build-win64-pgo/build.log
+fi
+pgo_sig=$(run_in build-win64-pgo/run wine ../tovrik.exe bench | signature) || true
+echo "64-bit Windows, profile-guided: $pgo_sig"
+if [ "$pgo_sig" != "$ref_sig" ]; then
+    echo "FAIL: the profile-guided Windows bench signature differs from the Linux one"
+    failed=1
+fi
 if [ "$have32" = yes ] && run_in build-win32/probe wine ../tovrik-bench.exe 1 >/dev/null 2>&1; then
     check_set build-win32 tovrik32.exe "32-bit Windows"
 else

@@ -12,15 +12,17 @@ ratios NEW/BASE.
   over the sample, its rate the total nodes over the total reported time.
 
   tools/nps-pairs.py BASE NEW [--pairs 20] [--epd data/sts.epd] [--positions 16]
-                     [--nodes 400000] [--hash MB] [--no-bench]
+                     [--nodes 400000] [--hash MB] [--no-bench] [--emulator wine]
 
   --hash sets the UCI engines' table size for the positions (the bench
   always runs at its own 16 MB): a large table shows what its memory
-  layout costs or gains.
+  layout costs or gains. --emulator runs both binaries through a program
+  (wine for the Windows builds; WINEDEBUG=-all keeps its messages out).
 """
 import argparse
 import os
 import re
+import shlex
 import statistics
 import subprocess
 import sys
@@ -36,9 +38,13 @@ def cpu_seconds(proc):
     return usage.ru_utime + usage.ru_stime
 
 
+# The program the binaries run under (--emulator), none by default.
+EMULATOR = []
+
+
 def bench_nps(binary):
     """(signature nodes, reported nodes/s, nodes per CPU second)."""
-    proc = subprocess.Popen([binary, "bench"], stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
+    proc = subprocess.Popen(EMULATOR + [binary, "bench"], stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
     text = proc.stdout.read()
     cpu = cpu_seconds(proc)
     nodes = re.search(r"Nodes searched: (\d+)", text)
@@ -49,7 +55,7 @@ def bench_nps(binary):
 
 
 def open_engine(binary, hash_mb):
-    engine = UciProcess([binary])
+    engine = UciProcess(EMULATOR + [binary])
     engine.send("uci")
     engine.wait_for("uciok")
     if hash_mb:
@@ -94,7 +100,9 @@ def main():
     parser.add_argument("--nodes", type=int, default=400000)
     parser.add_argument("--hash", type=int, default=0, help="Hash in MB of the position searches")
     parser.add_argument("--no-bench", action="store_true", help="positions only")
+    parser.add_argument("--emulator", default="", help="run both binaries through this program (wine)")
     args = parser.parse_args()
+    EMULATOR[:] = shlex.split(args.emulator)
     fens = sample_fens(args.epd, args.positions)
     ratios = {"bench": [], "bench-cpu": [], "positions": []}
     signatures = set()
