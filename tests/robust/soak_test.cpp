@@ -10,7 +10,10 @@
 //
 // Environment: TOVRIK_SOAK_SESSIONS (sessions per thread count, default
 // 24), TOVRIK_SOAK_THREADS (thread counts, default "1 4"), TOVRIK_SOAK_SEED
-// (added to every session's seed). The worst latencies are printed.
+// (added to every session's seed), TOVRIK_SOAK_ENGINE (a program to soak
+// instead of the engine of this build, run without arguments: a script
+// that starts the Windows engine under wine, say). The worst latencies are
+// printed.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -86,11 +89,16 @@ struct Worst {
     }
 };
 
+std::string soakProgram() {
+    const char* program = getenv("TOVRIK_SOAK_ENGINE");
+    return program ? program : "";
+}
+
 struct SoakSession {
     std::mt19937 rng;
     int threads;
     Worst& worst;
-    EngineProcess engine;
+    EngineProcess engine{"", soakProgram()};
     Position pos;
     std::string positionText;
     bool lost = false;
@@ -137,8 +145,12 @@ struct SoakSession {
     // is no longer known.
     bool readUntil(const char* prefix, int timeoutMs, std::vector<std::string>& seen, int* ms = nullptr) {
         auto start = Clock::now();
+        const size_t before = seen.size();
         bool found = engine.waitFor(prefix, timeoutMs, &seen);
         if (ms) *ms = msSince(start);
+        // A Windows engine ends its lines with CR LF, as GUIs there expect.
+        for (size_t i = before; i < seen.size(); ++i)
+            if (!seen[i].empty() && seen[i].back() == '\r') seen[i].pop_back();
         if (!found) {
             fault(std::string("no ") + prefix + " within " + std::to_string(timeoutMs) + " ms", positionText);
             lost = true;
