@@ -98,6 +98,10 @@ fi
 echo "=== wine prefix $WINEPREFIX (the first start takes a while)"
 timeout "$limit" wine wineboot --init </dev/null >"build-win64/wineboot.log" 2>&1
 echo "$have32" >"$WINEPREFIX/.tovrik-wine32"
+# The server stays up for a minute between programs: one that ends with its
+# last program can race the next program's start ("recvmsg: Connection
+# reset by peer", and that program never runs).
+wineserver -p60 || true
 
 # Runs a program in a fresh folder holding Parameters.txt, as a GUI starts an
 # engine in its own folder; the dump file is written there too.
