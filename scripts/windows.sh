@@ -2,8 +2,8 @@
 # Builds the Windows console programs with Debian's mingw-w64 compilers, the
 # 64-bit set in build-win64 (tovrik.exe) and the 32-bit set in build-win32
 # (tovrik32.exe), each with tovrik-bench.exe, tovrik-perft.exe and the pipe
-# driver, and the profile-guided tovrik.exe in build-win64-pgo (trained
-# under wine), and tests them under wine:
+# driver, and the profile-guided engines in build-win64-pgo and
+# build-win32-pgo (trained under wine), and tests them under wine:
 #   - the bench signature and the dump of weights and derived tables equal
 #     those of the Linux build;
 #   - tovrik-perft.exe passes data/perft.epd up to a depth limit
@@ -254,24 +254,30 @@ console_check() {
 
 check_set build-win64 tovrik.exe "64-bit Windows"
 
-# The profile-guided 64-bit engine, its training bench run under wine: the
+# The profile-guided engines, their training bench run under wine: the
 # same search as every other build.
-echo "=== build build-win64-pgo (profile-guided, trained under wine)"
-cmake --no-warn-unused-cli -S . -B build-win64-pgo -DCMAKE_BUILD_TYPE=Release \
-    -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-x86_64.cmake -DTOVRIK_PGO=ON -DTOVRIK_TESTS=OFF \
-    "-DCMAKE_CROSSCOMPILING_EMULATOR=timeout;$limit;wine" >/dev/null
-# Quiet unless it fails: the training is a whole build of its own.
-if ! cmake --build build-win64-pgo -j"$jobs" --target tovrik >build-win64-pgo/build.log 2>&1; then
-    tail -30 build-win64-pgo/build.log
-fi
-pgo_sig=$(run_in build-win64-pgo/run wine ../tovrik.exe bench | signature) || true
-echo "64-bit Windows, profile-guided: $pgo_sig"
-if [ "$pgo_sig" != "$ref_sig" ]; then
-    echo "FAIL: the profile-guided Windows bench signature differs from the Linux one"
-    failed=1
-fi
+pgo_check() {
+    local dir=$1 toolchain=$2 exe=$3 name=$4 sig
+    echo "=== build $dir (profile-guided, trained under wine)"
+    cmake --no-warn-unused-cli -S . -B "$dir" -DCMAKE_BUILD_TYPE=Release \
+        -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DTOVRIK_PGO=ON -DTOVRIK_TESTS=OFF \
+        "-DCMAKE_CROSSCOMPILING_EMULATOR=timeout;$limit;wine" >/dev/null
+    # Quiet unless it fails: the training is a whole build of its own.
+    if ! cmake --build "$dir" -j"$jobs" --target tovrik >"$dir/build.log" 2>&1; then
+        tail -30 "$dir/build.log"
+    fi
+    sig=$(run_in "$dir/run" wine "../$exe" bench | signature) || true
+    echo "$name, profile-guided: $sig"
+    if [ "$sig" != "$ref_sig" ]; then
+        echo "FAIL: the profile-guided $name bench signature differs from the Linux one"
+        failed=1
+    fi
+}
+
+pgo_check build-win64-pgo cmake/mingw-x86_64.cmake tovrik.exe "64-bit Windows"
 if [ "$have32" = yes ] && run_in build-win32/probe wine ../tovrik-bench.exe 1 >/dev/null 2>&1; then
     check_set build-win32 tovrik32.exe "32-bit Windows"
+    pgo_check build-win32-pgo cmake/mingw-i686.cmake tovrik32.exe "32-bit Windows"
 else
     echo "=== 32-bit Windows: built in build-win32 but not run (wine32 is not available on this machine)"
 fi
