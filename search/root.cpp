@@ -211,7 +211,8 @@ SearchReply runSearchOn(SearchWorker& main, const Position& rootPosition, const 
     l.searchStartTick = now;
     l.extraTime = 0;
     shared.tt.newSearch();
-    setSearchLimits(shared, go.depth, go.nodes, go.mate, go.movetime, go.ponder, go.infinite);
+    const bool clock = (pos.sideToMove == White ? go.wtime : go.btime) > 0;
+    setSearchLimits(shared, go.depth, go.nodes, go.mate, go.movetime, go.ponder, go.infinite, clock);
     allocateTime(shared, pos, go.wtime, go.btime, go.winc, go.binc, go.movestogo, go.ponder);
 
     // Before the first "position" the board is empty: with a king missing
@@ -240,11 +241,15 @@ SearchReply runSearchOn(SearchWorker& main, const Position& rootPosition, const 
         startHelpers(shared);
         deepen(main, last);
     }
-    // An infinite or ponder search that ran out of iterations without being
-    // stopped answers only after "stop", "ponderhit" or the end of input.
+    // An infinite search that ran out of iterations without being stopped
+    // answers only after "stop", "ponderhit" or the end of input. A ponder
+    // search does so however it ended (its iterations, a node count or a
+    // move time): a GUI takes no reply before its "ponderhit" or "stop", and
+    // would wait for one after it. (The listener returns at once when
+    // either has come.)
     const SearchListener& listener = shared.listener;
-    if ((go.infinite || go.ponder) && !stopRequested(shared) && l.nodeLimit == 0 && listener.waitForStop)
-        listener.waitForStop(shared);
+    const bool waits = go.ponder || (go.infinite && !stopRequested(shared) && l.nodeLimit == 0);
+    if (waits && listener.waitForStop) listener.waitForStop(shared);
     // No helper searches on while the reply is chosen and the commands
     // after it (a new position, a new table) run.
     finishHelpers(shared);

@@ -48,7 +48,7 @@ double lessOverhead(double value, double overhead) {
 }  // namespace
 
 void setSearchLimits(SearchShared& shared, int depth, int nodes, int mate, int movetime, bool ponder,
-                     bool infinite) {
+                     bool infinite, bool clock) {
     SearchLimits& l = shared.limits;
     l.moveTime = movetime;
     l.nodeLimit = nodes;
@@ -58,7 +58,11 @@ void setSearchLimits(SearchShared& shared, int depth, int nodes, int mate, int m
     l.pollInterval = nodes != 0 ? (nodes < 1000 ? nodes : 1000) : 10000;
     if (l.pollInterval < 1) l.pollInterval = 1;  // a negative node count: check at every node
     l.firstPoll = l.pollInterval;
-    bool untimed = l.depthLimit != 0 || nodes != 0 || movetime != 0 || ponder || infinite;
+    // A depth, node count or move time sent with the clock (as match runners
+    // send a depth or node cap with a time control) is a cap on a timed
+    // search: ignoring the clock would lose the game on time.
+    bool fixed = l.depthLimit != 0 || nodes != 0 || movetime != 0;
+    bool untimed = ponder || infinite || (fixed && !clock);
     l.mode = untimed ? ModeUntimed : ModeTimed;
     shared.stop.store(false, std::memory_order_relaxed);
     shared.publishedNodes.store(0, std::memory_order_relaxed);
@@ -157,14 +161,15 @@ void checkLimits(SearchWorker& worker) {
         if (worker.iteration > 3 && int64_t(elapsed) >= int64_t(l.targetTime) + l.extraTime &&
             worker.zeroWindow && !worker.researching)
             requestStop(shared);
-    } else {
-        if (l.moveTime != 0 && elapsed >= l.moveTime) requestStop(shared);
-        // A node limit still lets the second iteration finish, as it always
-        // has, once the first has: its one-ply result costs a few thousand
-        // nodes (about 3000 at most over the reply-time positions), where a
-        // first iteration can cost millions.
-        if (nodeLimitReached(l, worker.iteration, searchedNodes(worker))) requestStop(shared);
     }
+    // The fixed limits hold in either mode (a timed search has them only
+    // when they came with the clock, or from before a "ponderhit").
+    if (l.moveTime != 0 && elapsed >= l.moveTime) requestStop(shared);
+    // A node limit still lets the second iteration finish, as it always
+    // has, once the first has: its one-ply result costs a few thousand
+    // nodes (about 3000 at most over the reply-time positions), where a
+    // first iteration can cost millions.
+    if (nodeLimitReached(l, worker.iteration, searchedNodes(worker))) requestStop(shared);
 }
 
 bool endOfIterationStop(SearchWorker& worker) {

@@ -15,9 +15,11 @@ struct TimePlan {
 // a reply in milliseconds.
 TimePlan planMoveTime(int rate, int clock, int increment, int movestogo, bool ponder, int overhead);
 // The fixed limits of a "go", the check interval, and the shared counters
-// and stop request cleared for the search.
+// and stop request cleared for the search. clock: the side to move was given
+// time on its clock; the fixed limits then end the search alongside the
+// time plan instead of replacing it.
 void setSearchLimits(SearchShared& shared, int depth, int nodes, int mate, int movetime, bool ponder,
-                     bool infinite);
+                     bool infinite, bool clock = false);
 // The clock plan of pos's side to move, and a shorter first check and check
 // interval when the move has little time.
 void allocateTime(SearchShared& shared, const Position& pos, int wtime, int btime, int winc, int binc,

@@ -261,6 +261,39 @@ TEST(GoCommand, PonderThenPonderhitOrStop) {
     }
 }
 
+TEST(GoCommand, PonderWithAFixedLimitWaitsForPonderhitOrStop) {
+    // However a ponder search ends, its reply waits: a GUI takes none before
+    // its "ponderhit" or "stop", and would then wait for one in vain.
+    struct Case {
+        const char* go;
+        const char* then;
+    } cases[] = {
+        {"go ponder movetime 100", "ponderhit"},
+        {"go ponder nodes 20000", "ponderhit"},
+        {"go ponder nodes 20000 wtime 60000 btime 60000", "stop"},
+        {"go ponder depth 2", "stop"},
+    };
+    EngineProcess engine;
+    startEngine(engine);
+    for (const Case& c : cases) {
+        engine.send("position startpos moves e2e4 e7e5");
+        engine.send(c.go);
+        EXPECT_TRUE(noBestmoveWithin(engine, 600)) << c.go;
+        engine.send("isready");
+        EXPECT_TRUE(engine.waitFor("readyok", Generous)) << c.go;
+        engine.send(c.then);
+        std::vector<std::string> lines;
+        ASSERT_TRUE(engine.waitFor("bestmove", Generous, &lines)) << c.go << ", " << c.then;
+        EXPECT_TRUE(isLegal("rnbqkbnr/pppp1ppp/8/4p3/4P3/8/PPPP1PPP/RNBQKBNR w KQkq - 0 2", bestMoveOf(lines.back())))
+            << c.go << ": " << lines.back();
+    }
+    // The reply to the search stays the one reply: nothing follows it.
+    engine.send("isready");
+    std::vector<std::string> seen;
+    ASSERT_TRUE(engine.waitFor("readyok", Generous, &seen));
+    for (const std::string& l : seen) EXPECT_EQ(l.rfind("bestmove", 0), std::string::npos) << l;
+}
+
 TEST(GoCommand, IsreadyDuringSearchAndQuit) {
     EngineProcess engine;
     startEngine(engine);
@@ -308,6 +341,11 @@ TEST(GoCommand, TimeLimitsAreKept) {
         {"go wtime -500 btime -500", 3000},
         {"go wtime 60000 btime 60000 movestogo 1 movetime 100", 100 + 3000},
         {"go nodes 20000", 5000},
+        // A cap sent with the clock (as match runners send a depth or node
+        // cap with a time control) leaves the clock in force.
+        {"go wtime 1000 btime 1000 depth 60", 1000 + 3000},
+        {"go wtime 1000 btime 1000 nodes 2000000000", 1000 + 3000},
+        {"go wtime 1000 btime 1000 mate 30", 1000 + 3000},
     };
     for (const char* fen : Positions) {
         for (const Case& c : cases) {

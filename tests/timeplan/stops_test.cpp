@@ -39,22 +39,30 @@ TEST(TimePlan, FixedLimitsAndMode) {
     SearchWorker& e = testWorker();
     struct Case {
         int depth, nodes, mate, movetime;
-        bool ponder, infinite;
+        bool ponder, infinite, clock;
         int depthLimit, interval, mode;
     } cases[] = {
-        {0, 0, 0, 0, false, false, 0, 10000, ModeTimed},
-        {0, 0, 3, 0, false, false, 5, 10000, ModeUntimed},
-        {7, 0, 2, 0, false, false, 7, 10000, ModeUntimed},
-        {0, 500, 0, 0, false, false, 0, 500, ModeUntimed},
-        {0, 5000, 0, 0, false, false, 0, 1000, ModeUntimed},
-        {0, 0, 0, 100, false, false, 0, 10000, ModeUntimed},
-        {0, 0, 0, 0, true, false, 0, 10000, ModeUntimed},
-        {0, 0, 0, 0, false, true, 0, 10000, ModeUntimed},
-        {0, 0, INT32_MAX, 0, false, false, INT32_MAX, 10000, ModeUntimed},
+        {0, 0, 0, 0, false, false, false, 0, 10000, ModeTimed},
+        {0, 0, 3, 0, false, false, false, 5, 10000, ModeUntimed},
+        {7, 0, 2, 0, false, false, false, 7, 10000, ModeUntimed},
+        {0, 500, 0, 0, false, false, false, 0, 500, ModeUntimed},
+        {0, 5000, 0, 0, false, false, false, 0, 1000, ModeUntimed},
+        {0, 0, 0, 100, false, false, false, 0, 10000, ModeUntimed},
+        {0, 0, 0, 0, true, false, false, 0, 10000, ModeUntimed},
+        {0, 0, 0, 0, false, true, false, 0, 10000, ModeUntimed},
+        {0, 0, INT32_MAX, 0, false, false, false, INT32_MAX, 10000, ModeUntimed},
+        // With the side to move's clock the fixed limits cap a timed search;
+        // pondering and infinite analysis stay untimed.
+        {0, 0, 0, 0, false, false, true, 0, 10000, ModeTimed},
+        {30, 0, 0, 0, false, false, true, 30, 10000, ModeTimed},
+        {0, 0, 4, 0, false, false, true, 7, 10000, ModeTimed},
+        {0, 500, 0, 100, false, false, true, 0, 500, ModeTimed},
+        {9, 0, 0, 0, true, false, true, 9, 10000, ModeUntimed},
+        {9, 0, 0, 0, false, true, true, 9, 10000, ModeUntimed},
     };
     for (const Case& c : cases) {
         requestStop(*e.shared);  // left over from the search before
-        setSearchLimits(*e.shared, c.depth, c.nodes, c.mate, c.movetime, c.ponder, c.infinite);
+        setSearchLimits(*e.shared, c.depth, c.nodes, c.mate, c.movetime, c.ponder, c.infinite, c.clock);
         EXPECT_EQ(e.shared->limits.depthLimit, c.depthLimit);
         EXPECT_EQ(e.shared->limits.pollInterval, c.interval);
         EXPECT_EQ(e.shared->limits.firstPoll, c.interval);
@@ -85,7 +93,6 @@ TEST(TimePlan, PeriodicCheckStopsAtTheTargetOnlyUnderAZeroWindowTest) {
     };
     for (const Case& c : cases) {
         setSearchLimits(*e.shared, 0, 0, 0, 0, false, false);
-    beginWorkerSearch(e);
         beginWorkerSearch(e);
         DrivenClock clock(e);
         limits.targetTime = 1000;
@@ -103,6 +110,40 @@ TEST(TimePlan, PeriodicCheckStopsAtTheTargetOnlyUnderAZeroWindowTest) {
         EXPECT_EQ(e.lastTick, drivenNow);
     }
     e.zeroWindow = e.researching = 0;
+    e.shared->stop = false;
+}
+
+TEST(TimePlan, FixedLimitsEndATimedSearchToo) {
+    // A move time or node count that came with the clock ends the search
+    // before the clock's own target and maximum do.
+    SearchWorker& e = testWorker();
+    SearchLimits& limits = e.shared->limits;
+    struct Case {
+        int movetime, nodes, elapsed;
+        uint64_t searched;
+        bool stops;
+    } cases[] = {
+        {100, 0, 99, 0, false},
+        {100, 0, 100, 0, true},
+        {0, 5000, 10, 4999, false},
+        {0, 5000, 10, 5000, true},
+        {0, 0, 4999, 1000000, false},  // the clock alone: its maximum is 5000
+    };
+    for (const Case& c : cases) {
+        setSearchLimits(*e.shared, 0, c.nodes, 0, c.movetime, false, false, true);
+        ASSERT_EQ(limits.mode, ModeTimed);
+        beginWorkerSearch(e);
+        DrivenClock clock(e);
+        limits.targetTime = 1000;
+        limits.maximumTime = 5000;
+        e.iteration = 3;
+        e.nodeCount = c.searched;
+        clock.elapse(c.elapsed);
+        checkLimits(e);
+        EXPECT_EQ(stopRequested(*e.shared), c.stops)
+            << "movetime " << c.movetime << " nodes " << c.nodes << " elapsed " << c.elapsed;
+    }
+    e.nodeCount = 0;
     e.shared->stop = false;
 }
 
@@ -177,7 +218,6 @@ TEST(TimePlan, EndOfIterationShareOfTheTargetAndTheEasyMove) {
     };
     for (const Case& c : cases) {
         setSearchLimits(*e.shared, 0, 0, 0, 0, false, false);
-    beginWorkerSearch(e);
         beginWorkerSearch(e);
         DrivenClock clock(e);
         limits.mode = c.mode;
