@@ -71,6 +71,16 @@ struct SearchTuning {
 
 constexpr SearchTuning Tuning{};
 
+// What the search tells its listener, and when: nothing of the first
+// iterations (they pass in a few milliseconds and would only flood a GUI),
+// the root move under search once the search has run a while, hash use
+// and speed at most about once a second, and a speed with the time floored
+// so that a line found in the first milliseconds shows no absurd rate.
+constexpr int FirstReportedIteration = 3;
+constexpr int32_t CurrentMoveAfterMs = 512;     // currmove lines once more time than this has passed
+constexpr int32_t ProgressIntervalMs = 1024;    // more than this between two progress reports
+constexpr int32_t NpsMinimumMs = 128;
+
 // Exchange values of captured pieces for the recapture rule (index: PieceType).
 constexpr int RecaptureValue[8] = {0, 100, 330, 330, 500, 975, 0, 0};
 

@@ -54,6 +54,7 @@ void beginWorkerSearch(SearchWorker& worker) {
     worker.zeroWindow = 0;
     worker.researching = 0;
     worker.easyMove = MoveNone;
+    worker.lineShown = 0;
     worker.pollCountdown = l.firstPoll;
     worker.lastTick = worker.lastReportTick = l.searchStartTick;
     worker.nodeCount = 0;

@@ -12,6 +12,7 @@
 #include "eval/evaluate.h"
 #include "platform/platform.h"
 #include "search/engine.h"
+#include "search/report.h"
 #include "search/search.h"
 #include "search/strength.h"
 #include "search/thread_pool.h"
@@ -49,7 +50,7 @@ bool runIteration(SearchWorker& worker) {
     clearPlaces(places, d);
     sortByScore(rootMoves);
     updateEasyMove(worker, rootMoves);
-    tellIterationStart(worker);
+    reportIterationStart(worker);
 
     PlyRecord& child = worker.stack->ply[1];
     const float depth = float(d - 1);
@@ -59,7 +60,7 @@ bool runIteration(SearchWorker& worker) {
         UndoRecord undo;
         makeMove(pos, m, undo);
         child.staticEval = evaluate(pos, *shared.tables, worker.pawnCache, -ScoreInfinite, ScoreInfinite);
-        tellCurrentMove(worker, m, int(j) + 1);
+        reportCurrentMove(worker, m, int(j) + 1);
         worker.zeroWindow = 0;
         worker.researching = 0;
         int v;
@@ -81,9 +82,9 @@ bool runIteration(SearchWorker& worker) {
         unmakeMove(pos, m, undo);
         // A limited strength keeps more lines than it shows: a change below them prints nothing.
         const int shownFloor = places.scores[shared.settings.multiPv - 1];
-        if (recordRootResult(worker, v, m) && v > shownFloor) tellLines(worker);
+        if (recordRootResult(worker, v, m) && v > shownFloor) reportLines(worker);
         if (v > threshold) threshold = v;
-        if (d > 3) pollListenerInput(worker);
+        if (d > 3) pollSearchInput(worker);
         if (stopRequested(shared)) return false;
     }
     return true;
@@ -131,6 +132,18 @@ const SearchWorker* replyWorker(const SearchWorker& main) {
         if (asked || done.scores[0] > best->root.completed.scores[0]) best = &helper;
     }
     return best;
+}
+
+// The one rule for when a reply waits for "stop" or "ponderhit" once the
+// iterations are over: never once one of them (or "quit", or the end of
+// input) has come; a ponder search however it ended (its iterations, a node
+// count or a move time), since a GUI takes no reply before its "ponderhit"
+// or "stop" and would wait for one after it; an infinite search only when
+// it ran out of iterations without being stopped and had no node limit.
+bool replyWaits(const SearchShared& shared, const GoParams& go) {
+    if (!shared.limits.awaitsStop) return false;
+    if (go.ponder) return true;
+    return !stopRequested(shared) && shared.limits.nodeLimit == 0;
 }
 
 }  // namespace
@@ -232,6 +245,7 @@ SearchReply runSearchOn(SearchWorker& main, const Position& rootPosition, const 
     // Not when the search waits for "stop" or "ponderhit" after its last
     // iteration, nor with several lines (the main thread's table holds them).
     l.helperMayEnd = !go.infinite && !go.ponder && l.fullWindowLines == 1;
+    l.awaitsStop = go.infinite || go.ponder;
     // Every worker starts from nothing: a helper that sits this search out
     // keeps no line of an earlier one.
     beginWorkerSearch(main);
@@ -241,15 +255,7 @@ SearchReply runSearchOn(SearchWorker& main, const Position& rootPosition, const 
         startHelpers(shared);
         deepen(main, last);
     }
-    // An infinite search that ran out of iterations without being stopped
-    // answers only after "stop", "ponderhit" or the end of input. A ponder
-    // search does so however it ended (its iterations, a node count or a
-    // move time): a GUI takes no reply before its "ponderhit" or "stop", and
-    // would wait for one after it. (The listener returns at once when
-    // either has come.)
-    const SearchListener& listener = shared.listener;
-    const bool waits = go.ponder || (go.infinite && !stopRequested(shared) && l.nodeLimit == 0);
-    if (waits && listener.waitForStop) listener.waitForStop(shared);
+    if (replyWaits(shared, go)) waitForStop(shared);
     // No helper searches on while the reply is chosen and the commands
     // after it (a new position, a new table) run.
     finishHelpers(shared);
@@ -260,9 +266,9 @@ SearchReply runSearchOn(SearchWorker& main, const Position& rootPosition, const 
         const RootPlaces& done = chosen->root.completed;
         const RootLine& line = placeLine(done, 0);
         reply = replyFromLine(done.iteration, done.scores[0], line.moves, line.length);
-        // The last line shown then starts with the move played, as GUIs expect.
-        tellPlayedLine(main, reply.depth, reply.score, reply.line, reply.length);
     }
-    playAtStrength(main, reply);
+    // The last line shown then starts with the move played, as GUIs expect.
+    if (playAtStrength(main, reply) || chosen != &main) reportPlayedLine(main, reply);
+    addOwedLine(main, reply);
     return reply;
 }

@@ -26,8 +26,7 @@ bool recordRootResult(SearchWorker& worker, int score, Move m) {
     if (stopRequested(shared) && worker.root.list.count > 1) return false;
     RootLine& line = t.lines[t.slots[k]];
     line.nodes = searchedNodes(worker);
-    worker.lastTick = searchTicks(shared);
-    line.time = int32_t(worker.lastTick - shared.limits.searchStartTick);
+    line.time = readElapsed(worker);
     const PlyRecord& child = worker.stack->ply[1];
     uint32_t childLength = child.pvLength < MaxPly ? child.pvLength : MaxPly - 1;
     line.moves[0] = m;

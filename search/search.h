@@ -39,6 +39,10 @@ struct SearchReply {
     int32_t score = 0;
     int32_t length = 0;
     Move line[MaxPly];
+    // The scored line to show before the reply, when the search showed none
+    // (see addOwedLine).
+    uint8_t owesLine = 0;
+    LineInfo owedLine;
 };
 
 // The reply read from a line of length moves: its first move, and the

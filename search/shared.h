@@ -45,6 +45,10 @@ struct SearchLimits {
     // A helper that completes lastIteration ends the search: set for a
     // search that ends by itself, with one line.
     uint8_t helperMayEnd;
+    // An infinite or ponder search that has read no "stop", "ponderhit",
+    // "quit" or end of input yet: the end of input stops it, and its reply
+    // may wait (see runSearch). The main thread's alone.
+    uint8_t awaitsStop;
 };
 
 // What the options set. The initial values are the options' defaults: the
@@ -58,6 +62,7 @@ struct SearchSettings {
     uint8_t chess960 = 0;  // UCI_Chess960: how "position" reads castling fields and moves
     uint8_t limitStrength = 0;  // play at the level of uciElo
     int32_t uciElo = 1500;      // MinStrengthElo to MaxStrengthElo
+    uint8_t showWdl = 0;        // UCI_ShowWDL: scored lines carry win, draw and loss rates
 };
 
 constexpr SearchSettings DefaultSettings{};

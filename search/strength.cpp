@@ -128,15 +128,15 @@ bool strengthIterationDone(SearchWorker& main) {
     return searchedNodes(main) >= uint64_t(s.level.nodeCap);
 }
 
-void playAtStrength(SearchWorker& main, SearchReply& reply) {
+bool playAtStrength(SearchWorker& main, SearchReply& reply) {
     StrengthState& s = main.shared->strength;
-    if (!s.active) return;
+    if (!s.active) return false;
     s.active = 0;
     const StrengthLevel& level = s.level;
     const RootPlaces& done = main.root.completed;
     int count = 0;
     while (count < level.candidates && count < MaxMultiPv && done.scores[count] != -ScoreInfinite) ++count;
-    if (count < 2) return;  // a stop in the first iterations: the reply stays the search's own
+    if (count < 2) return false;  // a stop in the first iterations: the reply stays the search's own
     int best = done.scores[0];
     int chosen = 0;
     int64_t chosenValue = 0;
@@ -150,9 +150,9 @@ void playAtStrength(SearchWorker& main, SearchReply& reply) {
             chosenValue = value;
         }
     }
-    if (chosen == 0) return;
+    if (chosen == 0) return false;
     // The candidate's move and the reply it expects, as far as its line goes.
     const RootLine& line = placeLine(done, chosen);
     reply = replyFromLine(done.iteration, done.scores[chosen], line.moves, line.length < 2 ? line.length : 2);
-    tellPlayedLine(main, reply.depth, reply.score, reply.line, reply.length);
+    return true;
 }

@@ -48,5 +48,5 @@ void beginStrengthSearch(SearchShared& shared, int& lastIteration);
 // node cap is spent.
 bool strengthIterationDone(SearchWorker& main);
 // After the helpers have stopped: replaces the reply with the chosen
-// candidate (its move and the move that follows it) and shows that line.
-void playAtStrength(SearchWorker& main, SearchReply& reply);
+// candidate (its move and the move that follows it); true when it did.
+bool playAtStrength(SearchWorker& main, SearchReply& reply);

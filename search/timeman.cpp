@@ -32,10 +32,6 @@ int32_t clampInt32(int64_t v) {
     return int32_t(v);
 }
 
-int32_t elapsedMs(const SearchWorker& worker) {
-    return int32_t(worker.lastTick - worker.shared->limits.searchStartTick);
-}
-
 // The overhead of a reply (the pipes, the GUI, a network) taken off a
 // planned time: whole once the time is twice the overhead, half the time
 // below that, so the plan shrinks smoothly with the clock instead of
@@ -149,9 +145,8 @@ void checkHelperLimits(SearchWorker& worker) {
 void checkLimits(SearchWorker& worker) {
     SearchShared& shared = *worker.shared;
     const SearchLimits& l = shared.limits;
-    worker.lastTick = searchTicks(shared);
-    int32_t elapsed = elapsedMs(worker);
-    tellProgress(worker);
+    const int32_t elapsed = readElapsed(worker);
+    reportProgress(worker);
     // The hard limits end any iteration, the first included: a first
     // iteration can grow to hundreds of thousands of nodes (quiescence with
     // checks), and a reply after the deadline loses the game. The root then
@@ -188,11 +183,9 @@ bool endOfIterationStop(SearchWorker& worker) {
     if (l.mode != ModeTimed || iteration <= 3) return false;
     if (worker.mateIterations > 6) return true;
     if (worker.root.list.count == 1) return true;
-    worker.lastTick = searchTicks(*worker.shared);
-    if (int64_t(elapsedMs(worker)) > (int64_t(l.targetTime) + l.extraTime) * 60 / 100) return true;
+    if (int64_t(readElapsed(worker)) > (int64_t(l.targetTime) + l.extraTime) * 60 / 100) return true;
     if (worker.easyMove != MoveNone) {
-        worker.lastTick = searchTicks(*worker.shared);
-        if (int64_t(elapsedMs(worker)) > int64_t(l.targetTime) * 10 / 100) return true;
+        if (int64_t(readElapsed(worker)) > int64_t(l.targetTime) * 10 / 100) return true;
     }
     return false;
 }

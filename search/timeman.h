@@ -2,6 +2,7 @@
 // node counting with the periodic checks, and the end-of-iteration decision.
 #pragma once
 #include "board/position.h"
+#include "search/report.h"
 #include "search/worker.h"
 
 // The times of one move in milliseconds, and the cap (a share of the clock)
@@ -53,7 +54,7 @@ inline void countNode(SearchWorker& worker) {
             checkHelperLimits(worker);
             return;
         }
-        pollListenerInput(worker);
+        pollSearchInput(worker);
         checkLimits(worker);
     }
 }

@@ -39,7 +39,8 @@ struct SearchWorker {
     int32_t lastBestScore;
     int32_t bestMoveChanges[MaxIterations + 1];
     Move easyMove;
-    // clock readings
+    uint8_t lineShown;  // a scored line of this search was told
+    // clock readings: the last one, and that of the last progress report
     uint32_t lastReportTick;
     uint32_t lastTick;
 };
@@ -55,31 +56,13 @@ void destroyWorker(SearchWorker* worker);
 // root position and moves copied, histories, counters and lines cleared.
 void beginWorkerSearch(SearchWorker& worker);
 
-// The listener's calls, from the main thread only (see search/listener.h).
-inline const SearchListener* mainListener(const SearchWorker& worker) {
-    return worker.index == 0 ? &worker.shared->listener : nullptr;
+// The clock of the search: the milliseconds since it started, read now, or
+// as the last reading left them (the periodic report and the current move's
+// line go by the last reading).
+inline int32_t readElapsed(SearchWorker& worker) {
+    worker.lastTick = searchTicks(*worker.shared);
+    return int32_t(worker.lastTick - worker.shared->limits.searchStartTick);
 }
-inline void tellIterationStart(SearchWorker& worker) {
-    const SearchListener* l = mainListener(worker);
-    if (l && l->iterationStart) l->iterationStart(worker);
-}
-inline void tellCurrentMove(SearchWorker& worker, Move m, int number) {
-    const SearchListener* l = mainListener(worker);
-    if (l && l->currentMove) l->currentMove(worker, m, number);
-}
-inline void tellLines(SearchWorker& worker) {
-    const SearchListener* l = mainListener(worker);
-    if (l && l->lines) l->lines(worker);
-}
-inline void tellPlayedLine(SearchWorker& worker, int depth, int score, const Move* line, int length) {
-    const SearchListener* l = mainListener(worker);
-    if (l && l->playedLine) l->playedLine(worker, depth, score, line, length);
-}
-inline void tellProgress(SearchWorker& worker) {
-    const SearchListener* l = mainListener(worker);
-    if (l && l->progress) l->progress(worker);
-}
-inline void pollListenerInput(SearchWorker& worker) {
-    const SearchListener* l = mainListener(worker);
-    if (l && l->pollInput) l->pollInput(worker);
+inline int32_t lastElapsed(const SearchWorker& worker) {
+    return int32_t(worker.lastTick - worker.shared->limits.searchStartTick);
 }

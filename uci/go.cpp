@@ -1,8 +1,8 @@
 // The "go" command: reads the search parameters, hands them to the search
 // (runSearch, which also waits for "stop" or "ponderhit" through the
-// protocol's listener), and prints the "bestmove" reply with its ponder
-// move, after the scored line of the move played when the search showed
-// none.
+// protocol's listener when the reply must), and prints the reply it returns:
+// the scored line it owes when the search showed none, then "bestmove" and
+// the ponder move.
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -83,12 +83,9 @@ void handleGo(const char* text, Protocol& protocol, const Position& pos, Engine&
         size_t length = strlen(moves);
         parseSearchMoves(moves + (length < 12 ? length : 12), go.searchMoves, pos);
     }
-    // An infinite or ponder search answers only after "stop", "ponderhit"
-    // or the end of input; other commands read meanwhile run after the reply.
-    protocol.waitsForStop = go.infinite || go.ponder;
-    protocol.scoredLineShown = 0;
+    // Other commands read during the search run after the reply.
     const SearchReply reply = runSearch(engine, pos, go);
-    protocol.waitsForStop = 0;
-    printReplyLine(*engine.worker, reply);
-    if (!protocol.quitting) printReply(reply);
+    if (protocol.quitting) return;
+    if (reply.owesLine) printLine(protocol, reply.owedLine);
+    printReply(reply);
 }

@@ -13,7 +13,6 @@
 #include "search/engine.h"
 #include "search/thread_pool.h"
 #include "uci/decimal.h"
-#include "uci/protocol.h"
 
 namespace {
 
@@ -58,10 +57,8 @@ void applyMoveOverhead(Engine& engine, const OptionValue& value) {
     engine.shared.settings.moveOverhead = value.number;
 }
 
-// A matter of the info lines alone, so the protocol keeps it.
-void applyShowWdl(Engine& engine, const OptionValue& value) {
-    if (Protocol* protocol = listeningProtocol(engine.shared)) protocol->showWdl = uint8_t(value.number);
-}
+// The search gives its scored lines the root's phase for the rates.
+void applyShowWdl(Engine& engine, const OptionValue& value) { engine.shared.settings.showWdl = uint8_t(value.number); }
 
 void applyLimitStrength(Engine& engine, const OptionValue& value) {
     engine.shared.settings.limitStrength = uint8_t(value.number);
@@ -154,7 +151,7 @@ const UciOption UciOptions[] = {
     spin("Move Overhead", DefaultSettings.moveOverhead, 0, 5000, applyMoveOverhead),
     check("UCI_Chess960", DefaultSettings.chess960 != 0, applyChess960),
     check("UCI_ShowCurrLine", false, nullptr),
-    check("UCI_ShowWDL", false, applyShowWdl),
+    check("UCI_ShowWDL", DefaultSettings.showWdl != 0, applyShowWdl),
     text("UCI_EngineAbout", "Tovrik by Tarvish Lemuan", nullptr),
     check("UCI_LimitStrength", false, applyLimitStrength),
     spin("UCI_Elo", DefaultSettings.uciElo, MinStrengthElo, MaxStrengthElo, applyElo),

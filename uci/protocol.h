@@ -1,55 +1,35 @@
 // The protocol's own state, beside the engine: what the command loop and
-// the search's input poll and info lines know of the conversation with the
-// interface, and the listener through which the search reaches them. The
+// the search's listener know of the conversation with the interface. The
 // search holds the protocol as its listener's context and never looks
-// inside.
+// inside; the listener sees only the value records the search tells it.
 #pragma once
 #include <cstdint>
 
-#include "board/move.h"
-#include "search/shared.h"
+#include "search/listener.h"
 
-struct SearchWorker;
 struct SearchReply;
 
 struct Protocol {
     uint8_t optionsAnnounced;  // the first "uci" came: "setoption" is taken from then on
-    uint8_t waitsForStop;      // "go infinite" or "go ponder": only stop, ponderhit or the end of input ends it
     uint8_t quitting;          // "quit" was read: no more output, the loop ends
-    uint8_t showWdl;           // UCI_ShowWDL: scored lines carry "wdl W D L"
-    uint8_t scoredLineShown;   // the running "go" printed a line with a score
     // Started as "tovrik tuning": the reply to "uci" also announces every
     // raw number of the weights, for match runners that set only the
     // options an engine announced.
     uint8_t announcesWeights;
 };
 
-// One line read while a search runs or waits for its "stop" (null: the end
-// of input): "stop", "ponderhit", "isready" and "quit" act at once, every
-// other line waits for the command loop.
-void serveSearchInput(Protocol& protocol, SearchShared& shared, const char* line);
-// After the iterations of an infinite or ponder search ran out: serves input
-// until "stop", "ponderhit", "quit" or the end of input (while
-// waitsForStop holds).
-void waitForStop(SearchShared& shared);
-// Between the nodes of the main thread: serves a line when one has come.
-void pollInput(SearchWorker& worker);
+// One line read while a search runs or its reply waits (null: the end of
+// input): "isready" is answered at once, "stop", "ponderhit" and "quit"
+// (which also ends the loop) are handed to the search, every other line
+// waits for the command loop.
+SearchInput serveSearchInput(Protocol& protocol, const char* line);
 
-// The info lines (uci/output.cpp).
-void printIterationStart(SearchWorker& worker);
-void printCurrMove(SearchWorker& worker, Move m, int number);
-void printMultiPv(SearchWorker& worker);
-void printPlayedLine(SearchWorker& worker, int depth, int score, const Move* line, int length);
-void periodicReport(SearchWorker& worker);
-// Before "bestmove": the scored line of the line played, when the search
-// printed none (it ended in its first two iterations).
-void printReplyLine(SearchWorker& worker, const SearchReply& reply);
+// The info lines (uci/output.cpp); nothing once "quit" has been read.
+void printIterationStart(const Protocol& protocol, const IterationInfo& info);
+void printCurrentMove(const Protocol& protocol, const CurrentMoveInfo& info);
+void printLine(const Protocol& protocol, const LineInfo& info);
+void printProgress(const Protocol& protocol, const ProgressInfo& info);
 
-// The listener that serves protocol: its info lines, its input poll and its
-// wait for "stop"; set on the shared record for the program's searches.
+// The listener that serves protocol: its info lines and its input; set on
+// the shared record for the program's searches.
 SearchListener protocolListener(Protocol& protocol);
-// The protocol listening to the searches of shared (null: none, as for the
-// bench and the tools).
-inline Protocol* listeningProtocol(const SearchShared& shared) {
-    return static_cast<Protocol*>(shared.listener.context);
-}

@@ -365,18 +365,18 @@ TEST_F(OptionCommands, SecondUciRestoresTheDefaults) {
     EXPECT_EQ(settings.uciElo, 1500);
 }
 
-// UCI_ShowWDL belongs to the protocol (only the info lines read it), and a
-// mistyped name is said back on the line that sets it, after "uci" too.
+// UCI_ShowWDL is a setting like the others (the search's scored lines then
+// carry what the rates need), and a mistyped name is said back on the line that sets it, after "uci" too.
 TEST_F(OptionCommands, ShowWdlAndUnknownNames) {
     run("uci\n");
-    EXPECT_EQ(protocol.showWdl, 0);
+    EXPECT_EQ(settings.showWdl, 0);
     EXPECT_EQ(run("setoption name UCI_ShowWDL value true\n"), "");
-    EXPECT_EQ(protocol.showWdl, 1);
+    EXPECT_EQ(settings.showWdl, 1);
     EXPECT_EQ(run("setoption name Hashh value 64\n"), "info string unknown option Hashh\n");
     EXPECT_EQ(run("setoption name Hash Size\n"), "info string unknown option Hash Size\n");
     EXPECT_EQ(settings.hashMegabytes, 16);
     run("uci\n");
-    EXPECT_EQ(protocol.showWdl, 0);
+    EXPECT_EQ(settings.showWdl, 0);
 }
 
 TEST_F(OptionCommands, ButtonWithoutValueAndNameWithoutOne) {

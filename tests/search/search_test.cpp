@@ -14,6 +14,7 @@
 #include "board/position.h"
 #include "eval/material.h"
 #include "eval/pawns.h"
+#include "search/report.h"
 #include "search/search.h"
 #include "support/test_support.h"
 #include "search/engine.h"
@@ -57,6 +58,7 @@ void resetResults(SearchWorker& w, int multiPv, uint32_t rootMoves, int iteratio
     for (int32_t& changes : w.bestMoveChanges) changes = -1;
     w.stack->ply[1].pvLength = 0;
     w.seldepth = 0;
+    w.lineShown = 0;
 }
 
 TEST(ResultTable, InfoLineFormat) {
@@ -96,23 +98,23 @@ TEST(ResultTable, InfoLineFormat) {
         t.lines[3].moves[0] = e2e4;
         t.lines[3].moves[1] = e7e5;
         t.lines[3].length = 2;
-        EXPECT_EQ(captureStdout([&] { printMultiPv(e); }), c.expected);
+        EXPECT_EQ(captureStdout([&] { reportLines(e); }), c.expected);
     }
     // With UCI_ShowWDL the rates follow the score (here the mate of the last case).
-    listening.protocol.showWdl = 1;
-    EXPECT_EQ(captureStdout([&] { printMultiPv(e); }),
+    e.shared->settings.showWdl = 1;
+    EXPECT_EQ(captureStdout([&] { reportLines(e); }),
               "info multipv 1 depth 9 seldepth 14 score mate 32 wdl 1000 0 0 hashfull 0 time 0 nodes 0 nps 0 pv e2e4 "
               "e7e5 \n");
-    listening.protocol.showWdl = 0;
+    e.shared->settings.showWdl = 0;
     // Silent in the first two iterations, once "quit" has been read, and
     // without a protocol.
     e.iteration = 2;
-    EXPECT_EQ(captureStdout([&] { printMultiPv(e); }), "");
+    EXPECT_EQ(captureStdout([&] { reportLines(e); }), "");
     e.iteration = 9;
     listening.protocol.quitting = 1;
-    EXPECT_EQ(captureStdout([&] { printMultiPv(e); }), "");
+    EXPECT_EQ(captureStdout([&] { reportLines(e); }), "");
     e.shared->listener = SearchListener{};
-    EXPECT_EQ(captureStdout([&] { printMultiPv(e); }), "");
+    EXPECT_EQ(captureStdout([&] { reportLines(e); }), "");
     (void)d2d4;
 }
 
@@ -130,7 +132,7 @@ TEST(ResultTable, OrderingAndMultiPv) {
     e.shared->limits.searchStartTick = e.lastTick = 0;
     EXPECT_TRUE(recordRootResult(e, 10, m[0]));
     EXPECT_TRUE(recordRootResult(e, 30, m[1]));
-    std::string out = captureStdout([&] { printMultiPv(e); });
+    std::string out = captureStdout([&] { reportLines(e); });
     EXPECT_NE(out.find("info multipv 1 depth 5 seldepth 0 score cp 30 "), std::string::npos) << out;
     EXPECT_NE(out.find("info multipv 2 depth 5 seldepth 0 score cp 10 "), std::string::npos) << out;
     EXPECT_EQ(out.find("multipv 3"), std::string::npos) << out;
@@ -181,7 +183,7 @@ struct FakeInput {
 
 TEST(InputPoll, LinesDuringASearch) {
     // The one handler of the poll and of the wait for "stop", line by line
-    // (null: the end of input).
+    // (null: the end of input), and what the search makes of its answer.
     SearchShared& shared = testEngine().shared;
     struct Case {
         const char* line;
@@ -208,12 +210,12 @@ TEST(InputPoll, LinesDuringASearch) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line ? c.line : "end of input");
         Protocol protocol{};
-        protocol.waitsForStop = c.waitsBefore;
+        shared.limits.awaitsStop = c.waitsBefore;
         shared.stop = c.stopBefore;
         shared.limits.mode = c.modeBefore;
-        std::string out = captureStdout([&] { serveSearchInput(protocol, shared, c.line); });
+        std::string out = captureStdout([&] { applySearchInput(shared, serveSearchInput(protocol, c.line)); });
         EXPECT_EQ(stopRequested(shared), c.stopAfter);
-        EXPECT_EQ(protocol.waitsForStop != 0, c.waitsAfter);
+        EXPECT_EQ(shared.limits.awaitsStop != 0, c.waitsAfter);
         EXPECT_EQ(shared.limits.mode, c.modeAfter);
         EXPECT_EQ(protocol.quitting != 0, c.quitting);
         EXPECT_EQ(out, c.output);
@@ -227,30 +229,30 @@ TEST(InputPoll, PollAndWaitReadThroughTheHandler) {
         // Without a protocol (the tools) the poll leaves the input alone.
         FakeInput input("stop\n");
         e.shared->stop = false;
-        pollInput(e);
+        pollSearchInput(e);
         EXPECT_FALSE(stopRequested(*e.shared));
         ListeningProtocol listening;
         e.iteration = 1;  // the first iteration too
-        EXPECT_EQ(captureStdout([&] { pollInput(e); }), "");
+        EXPECT_EQ(captureStdout([&] { pollSearchInput(e); }), "");
         EXPECT_TRUE(stopRequested(*e.shared));
     }
     {
         // Once stopped, the poll reads nothing more: the loop reads it after the reply.
         FakeInput input("isready\n");
         ListeningProtocol listening;
-        EXPECT_EQ(captureStdout([&] { pollInput(e); }), "");
+        EXPECT_EQ(captureStdout([&] { pollSearchInput(e); }), "");
         e.shared->stop = false;
-        EXPECT_EQ(captureStdout([&] { pollInput(e); }), "readyok\n");
+        EXPECT_EQ(captureStdout([&] { pollSearchInput(e); }), "readyok\n");
     }
     {
         // The wait serves lines until its stop.
         FakeInput input("isready\nisready\nponderhit\nisready\n");
         ListeningProtocol listening;
-        listening.protocol.waitsForStop = 1;
+        e.shared->limits.awaitsStop = 1;
         e.shared->limits.mode = ModeUntimed;
         EXPECT_EQ(captureStdout([&] { waitForStop(*e.shared); }), "readyok\nreadyok\n");
         EXPECT_EQ(e.shared->limits.mode, ModeTimed);
-        EXPECT_EQ(captureStdout([&] { pollInput(e); }), "readyok\n");
+        EXPECT_EQ(captureStdout([&] { pollSearchInput(e); }), "readyok\n");
     }
 }
 
