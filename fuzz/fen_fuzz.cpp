@@ -81,7 +81,7 @@ void checkText(const std::string& text, bool chess960) {
     go.nodes = 2000;
     const SearchReply reply = runSearch(engine, pos, go);
     FUZZ_CHECK(samePosition(pos, start));
-    FUZZ_CHECK(samePosition(engine.worker->pos, start));
+    FUZZ_CHECK(samePosition(mainWorker(engine.shared).pos, start));
     if (legal.count == 0) {
         FUZZ_CHECK(reply.best == MoveNone && reply.length == 0);
     } else {

@@ -43,7 +43,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static EvalTables* tables = new EvalTables();
     loadEvalTables(*tables);
     engine.shared.tables = tables;
-    clearPawnCache(engine.worker->pawnCache);
+    clearPawnCache(mainWorker(engine.shared).pawnCache);
     // Every field of the weights is a 32-bit weight or table entry.
     const int32_t* first = &tables->weights.EG_DOUBLED_PAWN_PENALTY;
     const size_t count = sizeof(EvalParams) / sizeof(int32_t);

@@ -27,13 +27,10 @@ SearchWorker* createWorker(SearchShared& shared) {
         return nullptr;
     }
     worker->shared = &shared;
-    clearPlaces(worker->root.current, 0);
-    clearPlaces(worker->root.completed, 0);
-    worker->easyMove = MoveNone;
-    worker->history = HistoryTables();
-    clearPawnCache(worker->pawnCache);
     worker->stack = stack;
     initSearchStack(*worker->stack);
+    clearPawnCache(worker->pawnCache);
+    beginWorkerSearch(*worker);
     return worker;
 }
 
@@ -70,8 +67,7 @@ void newGame(Engine& engine, bool clearStacks) {
     shared.tt.clear();
     newStrengthGame(shared.strength);
     if (!clearStacks) return;
-    initSearchStack(*engine.worker->stack);
-    for (int i = 0; i < searchThreads(shared) - 1; ++i) initSearchStack(*helperWorker(shared, i).stack);
+    for (int i = 0; i < searchThreads(shared); ++i) initSearchStack(*searchWorker(shared, i).stack);
 }
 
 Engine* createEngine() {
@@ -83,13 +79,11 @@ Engine* createEngine() {
     shared.settings = DefaultSettings;
     seedStrength(shared.strength);
     shared.tt.resize(shared.settings.hashMegabytes);
-    engine->worker = createWorker(shared);
     EvalTables* tables = new (std::nothrow) EvalTables();
     std::unique_ptr<LoadReport> loaded(new (std::nothrow) LoadReport());
     LiveWeights* weights = new (std::nothrow) LiveWeights();
-    if (!engine->worker || !tables || !loaded || !weights) {
+    if (!tables || !loaded || !weights || !createPool(shared)) {
         // Without the main worker or the weights there is nothing to search with.
-        if (engine->worker) destroyWorker(engine->worker);
         delete tables;
         delete weights;
         delete engine;
@@ -114,8 +108,7 @@ bool loadEngineWeights(Engine& engine, const char* path, LoadReport& report) {
 void refreshWeights(Engine& engine) {
     if (!engine.weights || !engine.weights->stale) return;
     rebuildFromLive(*engine.weights, *engine.tables);
-    clearPawnCache(engine.worker->pawnCache);
-    for (int i = 0; i < searchThreads(engine.shared) - 1; ++i) clearPawnCache(helperWorker(engine.shared, i).pawnCache);
+    for (int i = 0; i < searchThreads(engine.shared); ++i) clearPawnCache(searchWorker(engine.shared, i).pawnCache);
 }
 
 Engine* startEngine() {

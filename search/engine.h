@@ -1,8 +1,10 @@
-// The Engine record: the shared search record and its worker, as the
-// program, the bench and the tools own them for the whole run.
+// The Engine record: the shared search record, whose pool holds the
+// workers (the main one at index 0), as the program, the bench and the
+// tools own them for the whole run.
 #pragma once
 
 #include "search/shared.h"
+#include "search/thread_pool.h"
 #include "search/worker.h"
 
 struct LiveWeights;
@@ -10,7 +12,6 @@ struct LoadReport;
 
 struct Engine {
     SearchShared shared;
-    SearchWorker* worker = nullptr;  // the one that searches (more may share the record)
     // The tables the search reads (shared.tables), owned here so that the
     // weights can change between searches, and the numbers they follow.
     EvalTables* tables = nullptr;
@@ -25,8 +26,8 @@ void newGame(Engine& engine, bool clearStacks);
 
 // Builds the engine as start-up needs it: settings at their defaults, a
 // table of the default size, the evaluation tables loaded from
-// "Parameters.txt", one worker; null when the main worker's memory cannot
-// be had.
+// "Parameters.txt", a pool of one worker; null when the main worker's
+// memory cannot be had.
 Engine* createEngine();
 
 // Loads a weights file into the live numbers and rebuilds the tables at

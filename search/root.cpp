@@ -118,20 +118,60 @@ SearchReply mainReply(const SearchWorker& main) {
 // thread's only with a better score. Only this search's results count:
 // every worker's completed lines were cleared at its start, and none deeper
 // than the last iteration was kept.
-const SearchWorker* replyWorker(const SearchWorker& main) {
-    const SearchShared& shared = *main.shared;
-    const SearchWorker* best = &main;
-    if (shared.limits.fullWindowLines != 1) return best;
+const SearchWorker& replyWorker(const SearchShared& shared) {
+    const SearchWorker* best = &mainWorker(shared);
+    if (shared.limits.fullWindowLines != 1) return *best;
     const int end = shared.limits.helperMayEnd ? shared.limits.lastIteration : 0;
-    const bool mainShort = end > 0 && main.root.completed.iteration < end;
-    for (int i = 0; i < searchThreads(shared) - 1; ++i) {
-        const SearchWorker& helper = helperWorker(shared, i);
+    const bool mainShort = end > 0 && best->root.completed.iteration < end;
+    for (int i = 1; i < searchThreads(shared); ++i) {
+        const SearchWorker& helper = searchWorker(shared, i);
         const RootPlaces& done = helper.root.completed;
         if (!hasLine(done) || done.iteration <= best->root.completed.iteration) continue;
         const bool asked = mainShort && done.iteration >= end;
         if (asked || done.scores[0] > best->root.completed.scores[0]) best = &helper;
     }
-    return best;
+    return *best;
+}
+
+// The per-search reset of the shared record, before any worker's: the root
+// (the position, which sums the tables' piece-square table, and its moves),
+// the table's age and its rule for helpers' stores, the limits, the time
+// plan, the stop request and the node counts (setSearchLimits), a limited
+// level's lines and last iteration. Returns the main thread's last iteration.
+int beginSharedSearch(SearchShared& shared, const Position& rootPosition, const GoParams& go) {
+    const uint32_t now = searchTicks(shared);
+    shared.rootPosition = rootPosition;
+    Position& pos = shared.rootPosition;
+    usePieceSquareTable(pos, &shared.tables->pst);
+    SearchLimits& l = shared.limits;
+    l.searchStartTick = now;
+    l.extraTime = 0;
+    shared.tt.newSearch();
+    const bool clock = (pos.sideToMove == White ? go.wtime : go.btime) > 0;
+    setSearchLimits(shared, go.depth, go.nodes, go.mate, go.movetime, go.ponder, go.infinite, clock);
+    allocateTime(shared, pos, go.wtime, go.btime, go.winc, go.binc, go.movestogo, go.ponder);
+
+    // Before the first "position" the board is empty: with a king missing
+    // there is nothing to search (and the generators need both kings).
+    MoveList& rootMoves = shared.rootMoves;
+    rootMoves = go.searchMoves;
+    if (!isPlayable(pos)) rootMoves.count = 0;
+    else if (rootMoves.count == 0) genRootMoves(pos, rootMoves);
+    for (uint32_t j = 0; j < rootMoves.count; ++j) rootMoves.scores[j] = 0;
+    if (l.depthLimit == 0) l.depthLimit = MaxPly;
+    int last = l.depthLimit;
+    if (last > MaxIterations) last = MaxIterations;
+    if (last < 1) last = 1;
+    l.fullWindowLines = shared.settings.multiPv;
+    beginStrengthSearch(shared, last);
+    l.lastIteration = last;
+    // Not when the search waits for "stop" or "ponderhit" after its last
+    // iteration, nor with several lines (the main thread's table holds them).
+    l.helperMayEnd = !go.infinite && !go.ponder && l.fullWindowLines == 1;
+    l.awaitsStop = go.infinite || go.ponder;
+    // The table's rule for one thread unless helpers store into it too.
+    shared.tt.sharedStores = helpersSearch(shared);
+    return last;
 }
 
 // The one rule for when a reply waits for "stop" or "ponderhit" once the
@@ -207,51 +247,18 @@ void storeRootPv(SearchWorker& worker) {
 }
 
 SearchReply runSearch(Engine& engine, const Position& pos, const GoParams& go) {
-    refreshWeights(engine);  // once for all the weights set since the last search
-    return runSearchOn(*engine.worker, pos, go);
-}
-
-SearchReply runSearchOn(SearchWorker& main, const Position& rootPosition, const GoParams& go) {
-    SearchShared& shared = *main.shared;
+    SearchShared& shared = engine.shared;
     // Helpers still searching a previous root stop first: what follows
     // changes the record they read.
     finishHelpers(shared);
-    const uint32_t now = searchTicks(shared);
-    shared.rootPosition = rootPosition;
-    Position& pos = shared.rootPosition;
-    usePieceSquareTable(pos, &shared.tables->pst);
-    SearchLimits& l = shared.limits;
-    l.searchStartTick = now;
-    l.extraTime = 0;
-    shared.tt.newSearch();
-    const bool clock = (pos.sideToMove == White ? go.wtime : go.btime) > 0;
-    setSearchLimits(shared, go.depth, go.nodes, go.mate, go.movetime, go.ponder, go.infinite, clock);
-    allocateTime(shared, pos, go.wtime, go.btime, go.winc, go.binc, go.movestogo, go.ponder);
+    refreshWeights(engine);  // once for all the weights set since the last search
+    const int last = beginSharedSearch(shared, pos, go);
+    // Every worker starts from nothing, the main thread's and each helper's
+    // alike: one that sits this search out keeps no line of an earlier one.
+    for (int i = 0; i < searchThreads(shared); ++i) beginWorkerSearch(searchWorker(shared, i));
 
-    // Before the first "position" the board is empty: with a king missing
-    // there is nothing to search (and the generators need both kings).
-    MoveList& rootMoves = shared.rootMoves;
-    rootMoves = go.searchMoves;
-    if (!isPlayable(pos)) rootMoves.count = 0;
-    else if (rootMoves.count == 0) genRootMoves(pos, rootMoves);
-    for (uint32_t j = 0; j < rootMoves.count; ++j) rootMoves.scores[j] = 0;
-    if (l.depthLimit == 0) l.depthLimit = MaxPly;
-    int last = l.depthLimit;
-    if (last > MaxIterations) last = MaxIterations;
-    if (last < 1) last = 1;
-    l.fullWindowLines = shared.settings.multiPv;
-    beginStrengthSearch(shared, last);
-    l.lastIteration = last;
-    // Not when the search waits for "stop" or "ponderhit" after its last
-    // iteration, nor with several lines (the main thread's table holds them).
-    l.helperMayEnd = !go.infinite && !go.ponder && l.fullWindowLines == 1;
-    l.awaitsStop = go.infinite || go.ponder;
-    // Every worker starts from nothing: a helper that sits this search out
-    // keeps no line of an earlier one.
-    beginWorkerSearch(main);
-    for (int i = 0; i < searchThreads(shared) - 1; ++i) clearPlaces(helperWorker(shared, i).root.completed, 0);
-
-    if (rootMoves.count > 0) {
+    SearchWorker& main = mainWorker(shared);
+    if (shared.rootMoves.count > 0) {
         startHelpers(shared);
         deepen(main, last);
     }
@@ -261,14 +268,14 @@ SearchReply runSearchOn(SearchWorker& main, const Position& rootPosition, const 
     finishHelpers(shared);
 
     SearchReply reply = mainReply(main);
-    const SearchWorker* chosen = replyWorker(main);
-    if (chosen != &main) {
-        const RootPlaces& done = chosen->root.completed;
+    const SearchWorker& chosen = replyWorker(shared);
+    if (&chosen != &main) {
+        const RootPlaces& done = chosen.root.completed;
         const RootLine& line = placeLine(done, 0);
         reply = replyFromLine(done.iteration, done.scores[0], line.moves, line.length);
     }
     // The last line shown then starts with the move played, as GUIs expect.
-    if (playAtStrength(main, reply) || chosen != &main) reportPlayedLine(main, reply);
+    if (playAtStrength(main, reply) || &chosen != &main) reportPlayedLine(main, reply);
     addOwedLine(main, reply);
     return reply;
 }

@@ -54,14 +54,12 @@ struct Engine;
 // The one way from a "go" to its reply, for the protocol, the bench and the
 // tools alike: searches pos (copied into the shared record, where it sums
 // the tables' piece-square table: a position from setFromFen sums none)
-// on the main worker and every helper, waits for "stop" or "ponderhit"
-// through the listener when the request says so, and returns the reply of
-// the thread whose line is played, or of a limited level's choice. Every
-// helper is asleep again when it returns.
+// on every worker of the pool, waits for "stop" or "ponderhit" through the
+// listener when the reply must (replyWaits, search/root.cpp), and returns
+// the whole reply: the line of the thread whose line is played, or of a
+// limited level's choice, and the scored line it owes when the search
+// showed none. Every helper is asleep again when it returns.
 SearchReply runSearch(Engine& engine, const Position& pos, const GoParams& go);
-// The same on a given main worker and its shared record (tests search on a
-// second worker of one record).
-SearchReply runSearchOn(SearchWorker& main, const Position& pos, const GoParams& go);
 void storeRootPv(SearchWorker& worker);
 // Iterations 1 to last over the worker's root moves, on its position; keeps
 // each completed iteration's lines up to the search's last iteration.

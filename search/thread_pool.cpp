@@ -1,9 +1,10 @@
-// The thread pool: one sleeping thread per helper, woken for each search by
-// a new job number under the pool's lock and counted back in as each ends
-// its search. The job (the shared record's root and limits, the last
-// iteration) is written by the main thread while every helper sleeps; the
-// lock orders that write before the helpers' reads, and their results
-// before the main thread's reads once they are counted back.
+// The thread pool: the main worker in slot 0, one sleeping thread per
+// helper in the slots after it, woken for each search by a new job number
+// under the pool's lock and counted back in as each ends its search. The
+// job (the shared record's root and limits, every worker reset) is written
+// by the main thread while every helper sleeps; the lock orders that write
+// before the helpers' reads, and their results before the main thread's
+// reads once they are counted back.
 #include "search/thread_pool.h"
 
 #include <new>
@@ -13,18 +14,18 @@
 #include "search/search.h"
 #include "search/timeman.h"
 
-struct HelperSlot {
+struct WorkerSlot {
     ThreadPool* pool;
     SearchWorker* worker;
-    PlatformThread* thread;
-    uint32_t seenJob;  // the job number last taken (under the lock)
-    bool leave;        // asked to end (under the lock)
+    PlatformThread* thread;  // null in slot 0: the main thread's
+    uint32_t seenJob;        // the job number last taken (under the lock)
+    bool leave;              // asked to end (under the lock)
 };
 
 struct ThreadPool {
-    ThreadSignal* signal;
-    int32_t count;  // helpers, slots 0..count-1 (the main thread's to change)
-    HelperSlot slots[MaxSearchThreads - 1];
+    ThreadSignal* signal;  // null until the first helper
+    int32_t count;         // workers in slots 0..count-1 (the main thread's to change)
+    WorkerSlot slots[MaxSearchThreads];
     uint32_t job;     // under the lock
     int32_t running;  // helpers not yet back from the job (under the lock)
 };
@@ -35,7 +36,6 @@ namespace {
 
 // A helper's search, on its own copy of the root and of the move list.
 void helperSearch(SearchWorker& worker) {
-    beginWorkerSearch(worker);
     // Helpers deepen past the depth limit: stopping at it would leave them
     // idle while the main thread finishes its last iteration.
     deepen(worker, MaxIterations);
@@ -43,7 +43,7 @@ void helperSearch(SearchWorker& worker) {
 }
 
 void helperLoop(void* context) {
-    HelperSlot& slot = *static_cast<HelperSlot*>(context);
+    WorkerSlot& slot = *static_cast<WorkerSlot*>(context);
     ThreadPool& pool = *slot.pool;
     lockSignal(pool.signal);
     for (;;) {
@@ -59,11 +59,11 @@ void helperLoop(void* context) {
 }
 
 bool addHelper(ThreadPool& pool, SearchShared& shared) {
-    if (HelperStartLimit > 0 && pool.count >= HelperStartLimit) return false;
-    HelperSlot& slot = pool.slots[pool.count];
+    if (HelperStartLimit > 0 && pool.count - 1 >= HelperStartLimit) return false;
+    WorkerSlot& slot = pool.slots[pool.count];
     SearchWorker* worker = createWorker(shared);  // with a pawn cache of its own
     if (!worker) return false;
-    worker->index = pool.count + 1;
+    worker->index = pool.count;
     slot.pool = &pool;
     slot.worker = worker;
     slot.seenJob = pool.job;  // only jobs from now on
@@ -78,7 +78,7 @@ bool addHelper(ThreadPool& pool, SearchShared& shared) {
 }
 
 void removeHelper(ThreadPool& pool) {
-    HelperSlot& slot = pool.slots[pool.count - 1];
+    WorkerSlot& slot = pool.slots[pool.count - 1];
     lockSignal(pool.signal);
     slot.leave = true;
     wakeAll(pool.signal);
@@ -90,54 +90,54 @@ void removeHelper(ThreadPool& pool) {
 
 }  // namespace
 
+bool createPool(SearchShared& shared) {
+    ThreadPool* pool = new (std::nothrow) ThreadPool();
+    if (!pool) return false;
+    SearchWorker* main = createWorker(shared);
+    if (!main) {
+        delete pool;
+        return false;
+    }
+    main->index = 0;
+    pool->slots[0] = WorkerSlot{pool, main, nullptr, 0, false};
+    pool->count = 1;
+    shared.pool = pool;
+    return true;
+}
+
 int setSearchThreads(SearchShared& shared, int threads) {
     if (threads < 1) threads = 1;
     if (threads > MaxSearchThreads) threads = MaxSearchThreads;
+    if (!shared.pool && !createPool(shared)) return 1;
     finishHelpers(shared);
-    if (!shared.pool && threads > 1) {
-        ThreadPool* pool = new (std::nothrow) ThreadPool();
-        if (!pool) return 1;
-        pool->signal = createSignal();
-        if (!pool->signal) {
-            delete pool;
-            return 1;
-        }
-        shared.pool = pool;
+    ThreadPool& pool = *shared.pool;
+    if (!pool.signal && threads > 1) pool.signal = createSignal();
+    if (!pool.signal) return 1;
+    while (pool.count > threads) removeHelper(pool);
+    while (pool.count < threads && addHelper(pool, shared)) {
     }
-    ThreadPool* pool = shared.pool;
-    if (!pool) return 1;
-    while (pool->count > threads - 1) removeHelper(*pool);
-    while (pool->count < threads - 1 && addHelper(*pool, shared)) {
-    }
-    if (pool->count == 0) {
-        destroySignal(pool->signal);
-        delete pool;
-        shared.pool = nullptr;
-        return 1;
-    }
-    return pool->count + 1;
+    return pool.count;
 }
 
-int searchThreads(const SearchShared& shared) { return shared.pool ? shared.pool->count + 1 : 1; }
+int searchThreads(const SearchShared& shared) { return shared.pool ? shared.pool->count : 1; }
+
+SearchWorker& searchWorker(const SearchShared& shared, int index) { return *shared.pool->slots[index].worker; }
+
+bool helpersSearch(const SearchShared& shared) { return searchThreads(shared) > 1 && !shared.strength.active; }
 
 void startHelpers(SearchShared& shared) {
-    // The table's rule for one thread unless helpers store into it too.
-    shared.tt.sharedStores = false;
-    ThreadPool* pool = shared.pool;
-    if (!pool) return;
-    // A limited level searches alone: its levels were fitted on one thread.
-    if (shared.strength.active) return;
-    shared.tt.sharedStores = pool->count > 0;
-    lockSignal(pool->signal);
-    ++pool->job;
-    pool->running = pool->count;
-    wakeAll(pool->signal);
-    unlockSignal(pool->signal);
+    if (!helpersSearch(shared)) return;
+    ThreadPool& pool = *shared.pool;
+    lockSignal(pool.signal);
+    ++pool.job;
+    pool.running = pool.count - 1;
+    wakeAll(pool.signal);
+    unlockSignal(pool.signal);
 }
 
 void finishHelpers(SearchShared& shared) {
     ThreadPool* pool = shared.pool;
-    if (!pool) return;
+    if (!pool || !pool->signal) return;
     lockSignal(pool->signal);
     if (pool->running > 0) requestStop(shared);
     while (pool->running > 0) waitSignal(pool->signal);
@@ -145,10 +145,8 @@ void finishHelpers(SearchShared& shared) {
 }
 
 uint64_t searchedNodes(const SearchWorker& worker) {
-    if (worker.index != 0 || !worker.shared->pool) return worker.nodeCount;
+    if (worker.index != 0 || searchThreads(*worker.shared) == 1) return worker.nodeCount;
     // The shared total, and the main thread's nodes since it last published.
     const uint64_t published = worker.shared->publishedNodes.load(std::memory_order_relaxed);
     return published + (worker.nodeCount - worker.publishedNodes.load(std::memory_order_relaxed));
 }
-
-SearchWorker& helperWorker(const SearchShared& shared, int helper) { return *shared.pool->slots[helper].worker; }

@@ -100,7 +100,7 @@ int runBench(int argc, const char* const* argv) {
     // Lives for the whole run, like the program's; without a protocol it
     // prints nothing and reads no input while it searches.
     static Engine* engine = startEngine();
-    SearchWorker& worker = *engine->worker;
+    SearchWorker& worker = mainWorker(engine->shared);
     static Position pos;
     clearPosition(pos);
     if (megabytes) engine->shared.tt.resize(megabytes);

@@ -74,7 +74,7 @@ void handleEval(const Position& pos, Engine& engine) {
     scratch = pos;
     usePieceSquareTable(scratch, &engine.shared.tables->pst);
     EvalTrace trace;
-    const int score = evaluate(scratch, *engine.shared.tables, engine.worker->pawnCache, FullWindowLow,
+    const int score = evaluate(scratch, *engine.shared.tables, mainWorker(engine.shared).pawnCache, FullWindowLow,
                                FullWindowHigh, &trace);
     printEvalTrace(trace, score, stdout);
 }

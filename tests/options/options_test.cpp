@@ -204,7 +204,6 @@ TEST_F(Options, ThreadsStartAndEndWithTheOption) {
         set("Threads", std::to_string(threads).c_str());
         EXPECT_EQ(searchThreads(engine->shared), threads);
     }
-    EXPECT_EQ(engine->shared.pool, nullptr);
 }
 
 // Threads the system refuses are named, and the search uses those it got.

@@ -276,7 +276,7 @@ SearchReply searchAfresh(SearchWorker& e, Position& pos, const GoParams& go) {
     e.history = HistoryTables();
     initSearchStack(*e.stack);
     e.shared->settings.multiPv = 1;
-    return runSearchOn(e, pos, go);
+    return runSearch(testEngine(), pos, go);
 }
 
 TEST(FirstIteration, StopEndsIt) {
@@ -393,7 +393,7 @@ SearchOutcome searchFresh(const char* fen, int depth) {
     GoParams go{};
     go.depth = depth;
     uint64_t keyBefore = pos.key;
-    const SearchReply reply = runSearchOn(e, pos, go);
+    const SearchReply reply = runSearch(testEngine(), pos, go);
     EXPECT_EQ(pos.key, keyBefore);
     SearchOutcome r{e.root.current.scores[0], "0000", e.nodeCount};
     if (reply.best > MoveNone) {
@@ -458,14 +458,15 @@ TEST(Search, RootWithoutMovesLeavesNoLine) {
 
 namespace {
 
-// A search of fen to depth from an empty table, on the given worker.
-SearchOutcome searchOn(SearchWorker& w, const char* fen, int depth) {
+// A search of fen to depth from an empty table, on the given engine.
+SearchOutcome searchOn(Engine& engine, const char* fen, int depth) {
+    SearchWorker& w = mainWorker(engine.shared);
     Position pos = *newPosition(fen);
     w.shared->tt.clear();
     initSearchStack(*w.stack);
     GoParams go{};
     go.depth = depth;
-    const SearchReply reply = runSearchOn(w, pos, go);
+    const SearchReply reply = runSearch(engine, pos, go);
     SearchOutcome r{w.root.current.scores[0], "0000", w.nodeCount};
     char text[8];
     moveToText(reply.best, text);
@@ -473,20 +474,23 @@ SearchOutcome searchOn(SearchWorker& w, const char* fen, int depth) {
     return r;
 }
 
-TEST(Workers, ASecondWorkerSharesOnlyTheSharedRecord) {
-    // A second worker beside the first: each keeps its own stack, counters
-    // and result table, and the same search gives the same result on either.
+TEST(Workers, ASecondEngineSharesNothingWithTheFirst) {
+    // A second engine beside the first: each keeps its own table, stack,
+    // counters and result table, and the same search gives the same result
+    // on either.
     const char* fen = "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1";
     SearchWorker& first = testWorker();
-    std::unique_ptr<SearchWorker, void (*)(SearchWorker*)> second(createWorker(*first.shared), destroyWorker);
-    ASSERT_NE(second->stack, first.stack);
-    SearchOutcome a = searchOn(first, fen, 7);
+    static Engine* secondEngine = createEngine();  // lives for the run, like the first
+    ASSERT_NE(secondEngine, nullptr);
+    SearchWorker& second = mainWorker(secondEngine->shared);
+    ASSERT_NE(second.stack, first.stack);
+    SearchOutcome a = searchOn(testEngine(), fen, 7);
     const Move firstBest = placeLine(first.root.completed, 0).moves[0];
-    SearchOutcome other = searchOn(*second, StartFen, 6);
+    SearchOutcome other = searchOn(*secondEngine, StartFen, 6);
     EXPECT_EQ(first.nodeCount, a.nodes);
     EXPECT_EQ(placeLine(first.root.completed, 0).moves[0], firstBest);
     EXPECT_EQ(first.root.current.scores[0], a.score);
-    SearchOutcome b = searchOn(*second, fen, 7);
+    SearchOutcome b = searchOn(*secondEngine, fen, 7);
     EXPECT_EQ(b.nodes, a.nodes);
     EXPECT_EQ(b.move, a.move);
     EXPECT_EQ(b.score, a.score);

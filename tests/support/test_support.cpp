@@ -137,4 +137,4 @@ Engine& testEngine() {
     return *engine;
 }
 
-SearchWorker& testWorker() { return *testEngine().worker; }
+SearchWorker& testWorker() { return mainWorker(testEngine().shared); }

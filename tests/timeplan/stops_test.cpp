@@ -269,7 +269,7 @@ TEST(TimePlan, TimedSearchOnANodeClockStopsAtTheTargetUnderAZeroWindowTest) {
         static GoParams go;
         go = GoParams{};
         go.wtime = go.btime = clock;
-        const SearchReply reply = runSearchOn(e, start, go);
+        const SearchReply reply = runSearch(testEngine(), start, go);
         e.shared->tickSource = nullptr;
         ASSERT_GT(reply.best, MoveNone);
         if (!stopRequested(*e.shared)) continue;  // ended after an iteration

@@ -43,7 +43,7 @@ bool readSamples(const char* path, std::vector<Sample>& out, int& rejected) {
 
 int preparePositions(const char* outPath, const std::vector<const char*>& data) {
     Engine* engine = startEngine();
-    SearchWorker& worker = *engine->worker;
+    SearchWorker& worker = mainWorker(engine->shared);
     FILE* out = std::fopen(outPath, "w");
     if (!out) {
         std::fprintf(stderr, "cannot write %s\n", outPath);
