@@ -43,23 +43,16 @@ void beginWorkerSearch(SearchWorker& worker) {
     const SearchShared& shared = *worker.shared;
     const SearchLimits& l = shared.limits;
     worker.pos = shared.rootPosition;
-    worker.root.list = shared.rootMoves;
-    clearPlaces(worker.root.current, 0);
-    clearPlaces(worker.root.completed, 0);
+    beginRootMoves(worker.root, shared.rootMoves);
     worker.history = HistoryTables();
     worker.iteration = 1;
     worker.zeroWindow = 0;
     worker.researching = 0;
-    worker.easyMove = MoveNone;
-    worker.lineShown = 0;
     worker.pollCountdown = l.firstPoll;
     worker.lastTick = worker.lastReportTick = l.searchStartTick;
     worker.nodeCount = 0;
     worker.publishedNodes.store(0, std::memory_order_relaxed);
-    worker.mateIterations = 0;
     worker.seldepth = 0;
-    worker.lastBestScore = 0;
-    for (int32_t& changes : worker.bestMoveChanges) changes = -1;
 }
 
 void newGame(Engine& engine, bool clearStacks) {

@@ -286,16 +286,3 @@ Move takeBestTracked(MoveList& list, uint64_t& topMask) {
     return m;
 }
 
-void sortByScore(MoveList& list) {
-    for (uint32_t i = 1; i < list.count; ++i) {
-        Move m = list.moves[i];
-        int32_t s = list.scores[i];
-        uint32_t j = i;
-        for (; j > 0 && list.scores[j - 1] < s; --j) {
-            list.moves[j] = list.moves[j - 1];
-            list.scores[j] = list.scores[j - 1];
-        }
-        list.moves[j] = m;
-        list.scores[j] = s;
-    }
-}

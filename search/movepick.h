@@ -71,7 +71,6 @@ Move takeBest(MoveList& list);
 // holding the top score, so that only a pick that finds it empty rescans.
 // Lists over 64 entries go through takeBest.
 Move takeBestTracked(MoveList& list, uint64_t& topMask);
-void sortByScore(MoveList& list);
 // side: the side that played the move.
 void recordCutoff(PlyRecord& ply, HistoryTables& history, int side, Move m, int score, float depth);
 void recordTried(HistoryTables& history, int side, Move m);

@@ -79,7 +79,7 @@ LineInfo scoredLine(const SearchWorker& worker, int multipv, int depth, int scor
 
 void tellLine(SearchWorker& worker, const LineInfo& info) {
     const SearchListener& l = *mainListener(worker);
-    worker.lineShown = 1;
+    worker.root.lineShown = 1;
     l.line(l.context, info);
 }
 
@@ -103,7 +103,7 @@ void reportLines(SearchWorker& worker) {
     if (!l || !l->line || !reportsIteration(worker)) return;
     const RootPlaces& t = worker.root.current;
     int n = worker.shared->settings.multiPv;
-    if (uint32_t(n) > worker.root.list.count) n = int(worker.root.list.count);
+    if (uint32_t(n) > worker.root.count) n = int(worker.root.count);
     for (int r = 0; r < n; ++r) {
         const int score = t.scores[r];
         if (score == -ScoreInfinite) break;
@@ -133,7 +133,7 @@ void reportPlayedLine(SearchWorker& main, const SearchReply& reply) {
     // Told when lines were (it must then be the last one), for a helper's
     // line of a reported iteration even when the main thread was still in
     // an earlier one, and when no scored line was told yet.
-    if (!reportsIteration(main) && !reportsDepth(main, reply.depth) && main.lineShown) return;
+    if (!reportsIteration(main) && !reportsDepth(main, reply.depth) && main.root.lineShown) return;
     const int32_t time = readElapsed(main);
     tellLine(main, scoredLine(main, 1, reply.depth, reply.score, time, searchedNodes(main), reply.line, reply.length));
 }
@@ -141,7 +141,7 @@ void reportPlayedLine(SearchWorker& main, const SearchReply& reply) {
 void addOwedLine(SearchWorker& main, SearchReply& reply) {
     const SearchListener* l = mainListener(main);
     // No legal move (or no position): no line is played.
-    if (!l || !l->line || main.lineShown || reply.length == 0) return;
+    if (!l || !l->line || main.root.lineShown || reply.length == 0) return;
     const int32_t time = readElapsed(main);
     // A search stopped before its first root move had a result (a node
     // limit of 1) has only the static evaluation of the root.

@@ -26,17 +26,33 @@ Move completedBest(const SearchWorker& worker) {
     return hasLine(done) ? placeLine(done, 0).moves[0] : MoveNone;
 }
 
-void updateEasyMove(SearchWorker& worker, const MoveList& rootMoves) {
+// The easy move: at iteration 2 the best move, when the first two root
+// moves' scores of iteration 1 lie far apart; dropped once another move
+// leads.
+void updateEasyMove(SearchWorker& worker) {
+    RootMoves& root = worker.root;
     int d = worker.iteration;
     Move best = completedBest(worker);
     if (d <= 1) {
-        worker.easyMove = MoveNone;
+        root.easyMove = MoveNone;
     } else if (d == 2) {
-        bool clear = rootMoves.count >= 2 && rootMoves.scores[0] - rootMoves.scores[1] >= Tuning.easyMoveMargin;
-        worker.easyMove = clear ? best : MoveNone;
-    } else if (best != worker.easyMove) {
-        worker.easyMove = MoveNone;
+        bool clear = root.count >= 2 && root.moves[0].orderKey - root.moves[1].orderKey >= Tuning.easyMoveMargin;
+        root.easyMove = clear ? best : MoveNone;
+    } else if (best != root.easyMove) {
+        root.easyMove = MoveNone;
     }
+}
+
+// A root move's exact score, its key in the root order and its line.
+void scoreRootMove(SearchWorker& worker, RootMove& rm, int score) {
+    rm.score = score;
+    rm.orderKey = rootOrderKey(worker.iteration, score);
+    const PlyRecord& child = worker.stack->ply[1];
+    RootMoveLine& line = worker.root.lines[rm.lineSlot];
+    const uint32_t childLength = child.pvLength < MaxPly ? child.pvLength : MaxPly - 1;
+    line.moves[0] = rm.move;
+    for (uint32_t j = 0; j < childLength; ++j) line.moves[j + 1] = child.pv[j];
+    line.length = int32_t(childLength) + 1;
 }
 
 // Searches every root move once at iteration d; false when the search was stopped.
@@ -44,29 +60,39 @@ bool runIteration(SearchWorker& worker) {
     SearchShared& shared = *worker.shared;
     Position& pos = worker.pos;
     const int d = worker.iteration;
-    MoveList& rootMoves = worker.root.list;
-    RootPlaces& places = worker.root.current;
+    RootMoves& root = worker.root;
+    RootPlaces& places = root.current;
     if (worker.index == 0) shared.limits.extraTime = 0;
     clearPlaces(places, d);
-    sortByScore(rootMoves);
-    updateEasyMove(worker, rootMoves);
+    sortRootMoves(root);
+    for (uint32_t j = 0; j < root.count; ++j) {
+        root.moves[j].previousScore = root.moves[j].score;
+        root.moves[j].score = -ScoreInfinite;
+    }
+    updateEasyMove(worker);
     reportIterationStart(worker);
 
     PlyRecord& child = worker.stack->ply[1];
     const float depth = float(d - 1);
     int threshold = -ScoreInfinite;
-    for (uint32_t j = 0; j < rootMoves.count; ++j) {
-        Move m = rootMoves.moves[j];
+    for (uint32_t j = 0; j < root.count; ++j) {
+        RootMove& rm = root.moves[j];
+        const Move m = rm.move;
         UndoRecord undo;
         makeMove(pos, m, undo);
         child.staticEval = evaluate(pos, *shared.tables, worker.pawnCache, -ScoreInfinite, ScoreInfinite);
         reportCurrentMove(worker, m, int(j) + 1);
         worker.zeroWindow = 0;
         worker.researching = 0;
+        // The seldepth of this move alone; the search's own stays the
+        // deepest of all.
+        const int32_t seldepthBefore = worker.seldepth;
+        const uint64_t nodesBefore = worker.nodeCount;
+        worker.seldepth = 0;
         int v;
         if (d <= 1 || int64_t(j) < shared.limits.fullWindowLines) {
             v = -search(worker, -ScoreInfinite, ScoreInfinite, depth, 1, true);
-            rootMoves.scores[j] = rootOrderKey(d, v);
+            scoreRootMove(worker, rm, v);
             threshold = -ScoreInfinite;
         } else {
             worker.zeroWindow = 1;
@@ -74,11 +100,14 @@ bool runIteration(SearchWorker& worker) {
             if (threshold < v && v < ScoreInfinite) {
                 worker.researching = 1;
                 v = -search(worker, -ScoreInfinite, -threshold, depth, 1, true);
-                rootMoves.scores[j] = rootOrderKey(d, v);
+                scoreRootMove(worker, rm, v);
             } else {
                 v = -ScoreInfinite;
             }
         }
+        rm.seldepth = worker.seldepth;
+        rm.nodes += worker.nodeCount - nodesBefore;
+        if (worker.seldepth < seldepthBefore) worker.seldepth = seldepthBefore;
         unmakeMove(pos, m, undo);
         // A limited strength keeps more lines than it shows: a change below them prints nothing.
         const int shownFloor = places.scores[shared.settings.multiPv - 1];
@@ -108,8 +137,8 @@ SearchReply mainReply(const SearchWorker& main) {
         const RootLine& line = placeLine(places, 0);
         return replyFromLine(places.iteration, places.scores[0], line.moves, line.length);
     }
-    if (root.list.count == 0) return SearchReply{};
-    return replyFromLine(0, -ScoreInfinite, root.list.moves, 1);
+    if (root.count == 0) return SearchReply{};
+    return replyFromLine(0, -ScoreInfinite, &root.moves[0].move, 1);
 }
 
 // The thread whose line is played, with one line asked for: a helper that

@@ -171,20 +171,20 @@ bool endOfIterationStop(SearchWorker& worker) {
     SearchLimits& l = worker.shared->limits;
     const int iteration = worker.iteration;
     int best = worker.root.current.scores[0];
-    if (best >= ScoreMateBound || best <= -ScoreMateBound) worker.mateIterations += iteration;
-    int previous = worker.lastBestScore;
-    worker.lastBestScore = best;
+    if (best >= ScoreMateBound || best <= -ScoreMateBound) worker.root.mateIterations += iteration;
+    int previous = worker.root.lastBestScore;
+    worker.root.lastBestScore = best;
     if (iteration > 3) {
         int64_t target = l.targetTime;
-        int64_t extra = target * worker.bestMoveChanges[iteration] * 30 / 100;
+        int64_t extra = target * worker.root.bestMoveChanges[iteration] * 30 / 100;
         if (best + 36 < previous) extra += target * 130 / 100;
         l.extraTime = clampInt32(extra);
     }
     if (l.mode != ModeTimed || iteration <= 3) return false;
-    if (worker.mateIterations > 6) return true;
-    if (worker.root.list.count == 1) return true;
+    if (worker.root.mateIterations > 6) return true;
+    if (worker.root.count == 1) return true;
     if (int64_t(readElapsed(worker)) > (int64_t(l.targetTime) + l.extraTime) * 60 / 100) return true;
-    if (worker.easyMove != MoveNone) {
+    if (worker.root.easyMove != MoveNone) {
         if (int64_t(readElapsed(worker)) > int64_t(l.targetTime) * 10 / 100) return true;
     }
     return false;

@@ -34,12 +34,7 @@ struct SearchWorker {
     // root-search state
     uint8_t researching;  // a later root move is re-searched after failing high
     uint8_t zeroWindow;   // a later root move is under its zero-window test
-    int32_t mateIterations;
-    int32_t seldepth;
-    int32_t lastBestScore;
-    int32_t bestMoveChanges[MaxIterations + 1];
-    Move easyMove;
-    uint8_t lineShown;  // a scored line of this search was told
+    int32_t seldepth;  // the deepest ply of the search so far
     // clock readings: the last one, and that of the last progress report
     uint32_t lastReportTick;
     uint32_t lastTick;

@@ -15,6 +15,7 @@
 #include "board/movegen.h"
 #include "board/queries.h"
 #include "search/movepick.h"
+#include "search/root_moves.h"
 #include "search/stack.h"
 #include "support/test_support.h"
 
@@ -270,15 +271,18 @@ TEST(MoveListOrdering, SelectBestTiesAndSortIsStable) {
         EXPECT_EQ(list.moves[0], c.front);
     }
 
-    MoveList list;
-    const int32_t scores[] = {5, 3, 5, 9, 3, -1, 9};
-    list.count = 7;
+    // The root order: best key first, equal keys in their earlier order.
+    static RootMoves root;
+    const int32_t keys[] = {5, 3, 5, 9, 3, -1, 9};
+    root.count = 7;
     for (uint32_t i = 0; i < 7; ++i) {
-        list.scores[i] = scores[i];
-        list.moves[i] = i;
+        root.moves[i].orderKey = keys[i];
+        root.moves[i].move = i;
     }
-    sortByScore(list);
-    EXPECT_EQ(std::vector<Move>(list.moves, list.moves + 7), (std::vector<Move>{3, 6, 0, 2, 1, 4, 5}));
+    sortRootMoves(root);
+    std::vector<Move> order;
+    for (uint32_t i = 0; i < 7; ++i) order.push_back(root.moves[i].move);
+    EXPECT_EQ(order, (std::vector<Move>{3, 6, 0, 2, 1, 4, 5}));
 }
 
 // The quiet stage's tracked picker against the plain full-rescan selection on

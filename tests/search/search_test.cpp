@@ -50,15 +50,15 @@ struct ListeningProtocol {
 void resetResults(SearchWorker& w, int multiPv, uint32_t rootMoves, int iteration) {
     w.shared->settings.multiPv = multiPv;
     w.shared->limits.fullWindowLines = multiPv;  // as a search sets it from the option
-    w.root.list.count = rootMoves;
+    w.root.count = rootMoves;
     w.iteration = iteration;
     w.shared->limits.mode = ModeUntimed;
     w.shared->stop = false;
     clearPlaces(w.root.current, iteration);
-    for (int32_t& changes : w.bestMoveChanges) changes = -1;
+    for (int32_t& changes : w.root.bestMoveChanges) changes = -1;
     w.stack->ply[1].pvLength = 0;
     w.seldepth = 0;
-    w.lineShown = 0;
+    w.root.lineShown = 0;
 }
 
 TEST(ResultTable, InfoLineFormat) {
@@ -151,13 +151,13 @@ TEST(ResultTable, OrderingAndMultiPv) {
     EXPECT_EQ(placeLine(e.root.current, 2).moves[0], m[2]);
     EXPECT_EQ(placeLine(e.root.current, 0).moves[0], m[1]);
     EXPECT_EQ(placeLine(e.root.current, 0).length, 1);
-    EXPECT_EQ(e.bestMoveChanges[5], 1);
+    EXPECT_EQ(e.root.bestMoveChanges[5], 1);
 
     // A result of a stopped search is dropped unless it is the only root move.
     resetResults(e, 1, 4, 5);
     e.shared->stop = true;
     EXPECT_FALSE(recordRootResult(e, 50, m[0]));
-    e.root.list.count = 1;
+    e.root.count = 1;
     EXPECT_TRUE(recordRootResult(e, 50, m[0]));
 }
 
@@ -264,9 +264,9 @@ const char* const SlowFirstIteration[] = {
     "r3k2r/Pppp1ppp/1bn1NnbN/1PB2R2/B1P1P3/1q6/P1bP2PP/1R1Q3K w kq - 10 7",
 };
 
-bool isRootMove(const MoveList& list, Move m) {
-    for (uint32_t i = 0; i < list.count; ++i)
-        if (list.moves[i] == m) return true;
+bool isRootMove(const RootMoves& root, Move m) {
+    for (uint32_t i = 0; i < root.count; ++i)
+        if (root.moves[i].move == m) return true;
     return false;
 }
 
@@ -294,7 +294,7 @@ TEST(FirstIteration, StopEndsIt) {
         EXPECT_EQ(e.iteration, 1) << fen;
         EXPECT_LE(e.nodeCount, 20000u) << fen;  // the first check reads the stop
         ASSERT_GT(reply.best, MoveNone) << fen;
-        EXPECT_TRUE(isRootMove(e.root.list, reply.best)) << fen;
+        EXPECT_TRUE(isRootMove(e.root, reply.best)) << fen;
     }
 }
 
@@ -320,7 +320,7 @@ TEST(FirstIteration, HardLimitsEndIt) {
             EXPECT_EQ(e.iteration, 1) << fen << " nodes " << c.nodes;
             EXPECT_LE(e.nodeCount, c.maxNodes) << fen << " nodes " << c.nodes;
             ASSERT_GT(reply.best, MoveNone) << fen;
-            EXPECT_TRUE(isRootMove(e.root.list, reply.best)) << fen;
+            EXPECT_TRUE(isRootMove(e.root, reply.best)) << fen;
         }
     }
 }
@@ -372,7 +372,7 @@ TEST(FirstIteration, NodeLimitOnTheReplyTimePositions) {
         ++positions;
         EXPECT_LE(e.nodeCount, 6000u) << line;
         ASSERT_GT(reply.best, MoveNone) << line;
-        EXPECT_TRUE(isRootMove(e.root.list, reply.best)) << line;
+        EXPECT_TRUE(isRootMove(e.root, reply.best)) << line;
     }
     EXPECT_GE(positions, 300);
 }
@@ -450,7 +450,7 @@ TEST(Search, RootWithoutMovesLeavesNoLine) {
         ASSERT_NE(before.move, "0000");
         SearchOutcome r = searchFresh(fen, 5);
         EXPECT_EQ(r.move, "0000") << fen;
-        EXPECT_EQ(testWorker().root.list.count, 0u);
+        EXPECT_EQ(testWorker().root.count, 0u);
     }
 }
 

@@ -154,22 +154,22 @@ TEST(TimePlan, EndOfIterationDecision) {
     beginWorkerSearch(e);
     DrivenClock clock(e);  // no time passes
     limits.targetTime = 1000;
-    e.root.list.count = 20;
-    e.easyMove = MoveNone;
+    e.root.count = 20;
+    e.root.easyMove = MoveNone;
     e.iteration = 4;
-    e.lastBestScore = 100;
+    e.root.lastBestScore = 100;
     e.root.current.scores[0] = 63;  // fell by 37
-    e.bestMoveChanges[4] = 2;
+    e.root.bestMoveChanges[4] = 2;
     EXPECT_FALSE(endOfIterationStop(e));
     EXPECT_EQ(limits.extraTime, 1000 * 2 * 30 / 100 + 1000 * 130 / 100);
-    EXPECT_EQ(e.lastBestScore, 63);
+    EXPECT_EQ(e.root.lastBestScore, 63);
     e.root.current.scores[0] = 27;  // fell by 36: no penalty
-    e.bestMoveChanges[4] = 0;
+    e.root.bestMoveChanges[4] = 0;
     EXPECT_FALSE(endOfIterationStop(e));
     EXPECT_EQ(limits.extraTime, 0);
 
     // A single root move ends a timed search after iteration 4, not before.
-    e.root.list.count = 1;
+    e.root.count = 1;
     e.iteration = 3;
     EXPECT_FALSE(endOfIterationStop(e));
     e.iteration = 4;
@@ -180,15 +180,15 @@ TEST(TimePlan, EndOfIterationDecision) {
     // Mate scores in iterations 1 to 4 add up past 6.
     setSearchLimits(*e.shared, 0, 0, 0, 0, false, false);
     beginWorkerSearch(e);
-    e.root.list.count = 20;
+    e.root.count = 20;
     limits.targetTime = 100000;
     e.root.current.scores[0] = 32695;
     for (int it = 1; it <= 4; ++it) {
         e.iteration = it;
-        e.bestMoveChanges[it] = 0;
+        e.root.bestMoveChanges[it] = 0;
         EXPECT_EQ(endOfIterationStop(e), it == 4) << it;
     }
-    EXPECT_EQ(e.mateIterations, 10);
+    EXPECT_EQ(e.root.mateIterations, 10);
 }
 
 TEST(TimePlan, EndOfIterationShareOfTheTargetAndTheEasyMove) {
@@ -223,16 +223,16 @@ TEST(TimePlan, EndOfIterationShareOfTheTargetAndTheEasyMove) {
         limits.mode = c.mode;
         limits.targetTime = 1000;
         e.iteration = c.iteration;
-        e.root.list.count = 20;
+        e.root.count = 20;
         e.root.current.scores[0] = 20;
-        e.lastBestScore = 20;
-        e.bestMoveChanges[c.iteration] = c.changes;
-        e.easyMove = c.easyMove ? easy : MoveNone;
+        e.root.lastBestScore = 20;
+        e.root.bestMoveChanges[c.iteration] = c.changes;
+        e.root.easyMove = c.easyMove ? easy : MoveNone;
         clock.elapse(c.elapsed);
         EXPECT_EQ(endOfIterationStop(e), c.stops)
             << "iteration " << c.iteration << " easy " << c.easyMove << " elapsed " << c.elapsed;
     }
-    e.easyMove = MoveNone;
+    e.root.easyMove = MoveNone;
 }
 
 // A clock that advances one millisecond per 100 nodes, read from the one
