@@ -1,5 +1,6 @@
 // History counters and killers: updated when a node fails high, read by the
 // quiet-move ordering and by the search's pruning and reduction tests.
+#include "search/constants.h"
 #include "search/movepick.h"
 #include "search/score.h"
 #include "search/stack.h"
@@ -20,7 +21,7 @@ void recordCutoff(PlyRecord& ply, HistoryTables& history, int side, Move m, int 
     int slot = historyIndex(m, side);
     history.cutoffCount[slot] += 1;
     history.historyScore[slot] += int32_t(depth * depth);
-    if (history.historyScore[slot] >= 32000)
+    if (history.historyScore[slot] >= HistoryCap)
         for (int32_t& value : history.historyScore) value = (value + 1) / 2;
 }
 
@@ -28,7 +29,7 @@ void recordTried(HistoryTables& history, int side, Move m) {
     if (!hasSlot(m)) return;
     int slot = historyIndex(m, side);
     history.triedCount[slot] += 1;
-    if (history.triedCount[slot] >= 32000) {
+    if (history.triedCount[slot] >= HistoryCap) {
         history.cutoffCount[slot] = (history.cutoffCount[slot] + 1) / 2;
         history.triedCount[slot] = (history.triedCount[slot] + 1) / 2;
     }
@@ -42,11 +43,11 @@ bool historyPrunable(const HistoryTables& history, int side, Move m, float depth
     // In double: depth * 1.25 is exact there, so float rounding cannot lift
     // a value just below an integer over it.
     return cutoffs >= int32_t(double(depth) / double(historyPruneMaxDepth)) &&
-           cutoffs * int32_t(double(depth) * 1.25) < history.triedCount[slot];
+           cutoffs * int32_t(double(depth) * HistoryPruneTriesPerDepth) < history.triedCount[slot];
 }
 
 bool historyReducible(const HistoryTables& history, int side, Move m) {
     if (!hasSlot(m)) return false;
     int slot = historyIndex(m, side);
-    return history.cutoffCount[slot] * 30 / 100 < history.triedCount[slot];
+    return history.cutoffCount[slot] * HistoryReduceCutoffPercent / 100 < history.triedCount[slot];
 }

@@ -1,5 +1,5 @@
 // The staged move pickers of the alpha-beta and quiescence searches, and the
-// two list orderings (lazy best-first selection, stable sort for the root).
+// lazy best-first selection of their lists.
 #include "search/movepick.h"
 
 #include "board/movegen.h"
@@ -18,7 +18,8 @@ inline void removeFront(MoveList& list) {
 }
 
 // Promotions by kind (queen first), other captures most valuable victim
-// first, cheaper attacker first among equal victims.
+// first, cheaper attacker first among equal victims: 8 is a stride wider
+// than the piece kinds, so the victim always outranks the attacker.
 inline int32_t captureScore(Move m) {
     if (isPromotion(m)) return (5 - promotionIndex(m)) * 8;
     return moveCaptured(m) * 8 - movePiece(m) + 5;
@@ -36,10 +37,10 @@ void generateEvasions(MovePicker& p, const Position& pos, const HistoryTables& h
         Move m = p.list.moves[i];
         int32_t score;
         if (m == hashMove) {
-            score = 64000;
+            score = EvasionHashMoveScore;
         } else if (isCapture(m) || isPromotion(m)) {
             int32_t gain = see(pos, m);
-            score = gain >= 0 ? gain + 32000 : gain;
+            score = gain >= 0 ? gain + EvasionGoodCaptureScore : gain;
         } else {
             score = history.historyScore[historyIndex(m, side)];
         }
@@ -205,8 +206,8 @@ void preparePicker(PlyRecord* stack, int ply, int checkCount) {
     picker.killers[0] = record.killer1;
     picker.killers[1] = record.killer2;
     // Killers of the ply two nearer the root, once that ply is not the root's child.
-    picker.killers[2] = ply >= 4 ? stack[ply - 2].killer1 : MoveNone;
-    picker.killers[3] = ply >= 4 ? stack[ply - 2].killer2 : MoveNone;
+    picker.killers[2] = ply >= GrandparentKillersFromPly ? stack[ply - 2].killer1 : MoveNone;
+    picker.killers[3] = ply >= GrandparentKillersFromPly ? stack[ply - 2].killer2 : MoveNone;
     picker.checkerCount = checkCount;
 }
 

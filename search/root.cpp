@@ -113,7 +113,7 @@ bool runIteration(SearchWorker& worker) {
         const int shownFloor = places.scores[shared.settings.multiPv - 1];
         if (recordRootResult(worker, v, m) && v > shownFloor) reportLines(worker);
         if (v > threshold) threshold = v;
-        if (d > 3) pollSearchInput(worker);
+        if (d >= RootPollFromIteration) pollSearchInput(worker);
         if (stopRequested(shared)) return false;
     }
     return true;

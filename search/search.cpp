@@ -26,12 +26,13 @@ float extendDepth(const SearchWorker& worker, float depth, int ply, Move m, bool
     int pv = pvNode ? 1 : 0;
     if (inCheck && picker.evasionCount == 1) return next + tune.singleReplyExtension[pv];
     if (givesCheck(pos, m, picker.orthoDiscoveryRays, picker.diagDiscoveryRays, picker.checkSquares)) {
-        bool full = pvNode || see(pos, m) >= -100;
+        bool full = pvNode || see(pos, m) >= tune.checkExtensionSeeFloor;
         return next + tune.checkExtension[full ? 1 : 0];
     }
     if (isPassedPawnPush(pos, m)) {
         int rank = rankOf(moveTo(m));
-        bool advanced = pos.sideToMove == White ? rank >= 5 : rank <= 2;
+        bool advanced = pos.sideToMove == White ? rank >= tune.passedPawnExtensionRank
+                                                : rank <= 7 - tune.passedPawnExtensionRank;
         if (advanced) return next + tune.passedPawnExtension[pv];
     }
     if (isCapture(m) && ply > 0) {
@@ -116,7 +117,7 @@ int search(SearchWorker& worker, int alpha, int beta, float depth, int ply, bool
         }
     } else if (rec.hashMove == MoveNone && depth >= tune.iidMinDepth && e >= beta + tune.iidMargin) {
         // Step 6. Internal iterative deepening for a PV node without a hash move.
-        float reduced = depth * 0.5f;
+        float reduced = depth * tune.iidDepthShare;
         if (depth - tune.iidReduction < reduced) reduced = depth - tune.iidReduction;
         int v = search(worker, alpha, beta, reduced, ply, false);
         if (v >= ScoreMateBound || v <= -ScoreMateBound) return v;

@@ -10,15 +10,6 @@
 
 namespace {
 
-constexpr double RateFactor[3] = {0.045, 0.034, 0.024};
-
-// Sudden death (no increment, no movestogo): every reply costs a little
-// beyond what the search spends (reading the position, the first nodes
-// before a check, the pipes and the GUI), and only this clock pays for all
-// the moves still to come. The plan keeps this much of the clock for those
-// costs.
-constexpr double SuddenDeathReserveMs = 100;
-
 // Real to integer, truncating toward zero, without leaving the 32-bit range.
 int32_t toInt32(double v) {
     if (v >= 2147483647.0) return INT32_MAX;
@@ -51,7 +42,7 @@ void setSearchLimits(SearchShared& shared, int depth, int nodes, int mate, int m
     // 2 * mate - 1 in 64 bits: a huge mate value must not overflow.
     int64_t mateDepth = int64_t(mate) * 2 - 1;
     l.depthLimit = clampInt32(depth > mateDepth ? int64_t(depth) : mateDepth);
-    l.pollInterval = nodes != 0 ? (nodes < 1000 ? nodes : 1000) : 10000;
+    l.pollInterval = nodes != 0 ? (nodes < NodeLimitPollInterval ? nodes : NodeLimitPollInterval) : PollInterval;
     if (l.pollInterval < 1) l.pollInterval = 1;  // a negative node count: check at every node
     l.firstPoll = l.pollInterval;
     // A depth, node count or move time sent with the clock (as match runners
@@ -67,7 +58,7 @@ void setSearchLimits(SearchShared& shared, int depth, int nodes, int mate, int m
 
 TimePlan planMoveTime(int rate, int clock, int increment, int movestogo, bool ponder, int overhead) {
     if (rate < 0 || rate > 2) rate = 1;
-    double f = RateFactor[rate];
+    double f = TimeShareByRate[rate];
     double t = clock;
     double inc = increment;
     double o = overhead > 0 ? overhead : 0;
@@ -75,15 +66,16 @@ TimePlan planMoveTime(int rate, int clock, int increment, int movestogo, bool po
     if (n <= 0 || n > 1 / f) n = 1 / f;
     double total = t + (n - 1) * inc;
     double target = lessOverhead(total / n, o);
-    double maximum = lessOverhead(total / (8 * f * n + (1 - 8 * f)), o);
+    const double m = MaximumTimeFactor;
+    double maximum = lessOverhead(total / (m * f * n + (1 - m * f)), o);
     // 90 % of the clock less the overhead. Where the overhead cannot be kept
     // whole the cap stays at 9 % of the clock (rather than jumping to 90 %
     // once it no longer fits), so that a clock run down to a few
     // milliseconds survives the overhead of the moves still to come, with
     // or without an increment.
-    double cap = 0.9 * t - o;
-    if (cap < 0.09 * t) cap = 0.09 * t;
-    if (ponder) target *= 1.3;
+    double cap = ClockCapShare * t - o;
+    if (cap < ClockCapFloorShare * t) cap = ClockCapFloorShare * t;
+    if (ponder) target *= PonderTargetFactor;
     if (target > cap) target = cap;
     if (maximum > cap) maximum = cap;
     // No move reaches into the sudden-death reserve: the maximum is the usual
@@ -92,7 +84,7 @@ TimePlan planMoveTime(int rate, int clock, int increment, int movestogo, bool po
     // those of the plan itself, so larger clocks keep their times.
     if (inc <= 0 && movestogo <= 0) {
         double above = t - SuddenDeathReserveMs;
-        double share = above > 0 ? above / (8 * f * n + (1 - 8 * f)) : 0;
+        double share = above > 0 ? above / (m * f * n + (1 - m * f)) : 0;
         if (maximum > share) maximum = share;
     }
     if (target > maximum) target = maximum;
@@ -108,19 +100,20 @@ void allocateTime(SearchShared& shared, const Position& pos, int wtime, int btim
                                  ponder, settings.moveOverhead);
     // Whole milliseconds: below a whole bound exactly when the real value is.
     int32_t maximum = plan.maximum;
-    if (maximum < 800) l.firstPoll /= 2;
-    if (maximum < 400) l.firstPoll /= 2;
+    for (int32_t sooner : FirstPollSoonerMs)
+        if (maximum < sooner) l.firstPoll /= 2;
     // With so little time the clock must be looked at every 1000 nodes, not
     // only at the first check: 10000 nodes can take longer than the whole
     // move may. Under 10 ms (a clock nearly run down) every 300 nodes, first
     // check included, so that each move costs well under a millisecond and a
     // sudden-death game lasts. Searches that no clock ends keep their interval.
     bool clockRules = l.mode == ModeTimed || ponder;
-    if (((clockRules && maximum < 400) || (l.moveTime > 0 && l.moveTime < 400)) && l.pollInterval > 1000)
-        l.pollInterval = 1000;
-    if (clockRules && maximum < 10) {
-        if (l.firstPoll > 300) l.firstPoll = 300;
-        if (l.pollInterval > 300) l.pollInterval = 300;
+    if (((clockRules && maximum < ShortMoveMs) || (l.moveTime > 0 && l.moveTime < ShortMoveMs)) &&
+        l.pollInterval > ShortMovePollInterval)
+        l.pollInterval = ShortMovePollInterval;
+    if (clockRules && maximum < VeryShortMoveMs) {
+        if (l.firstPoll > VeryShortPollInterval) l.firstPoll = VeryShortPollInterval;
+        if (l.pollInterval > VeryShortPollInterval) l.pollInterval = VeryShortPollInterval;
     }
     l.targetTime = plan.target;
     l.maximumTime = plan.maximum;
@@ -130,7 +123,7 @@ namespace {
 
 // A node limit ends the search in any iteration but the second (see checkLimits).
 bool nodeLimitReached(const SearchLimits& l, int iteration, uint64_t nodes) {
-    return l.nodeLimit != 0 && iteration != 2 && int64_t(nodes) >= l.nodeLimit;
+    return l.nodeLimit != 0 && iteration != NodeLimitSparedIteration && int64_t(nodes) >= l.nodeLimit;
 }
 
 }  // namespace
@@ -153,7 +146,7 @@ void checkLimits(SearchWorker& worker) {
     // answers with what it has (see runSearchOn).
     if (l.mode == ModeTimed) {
         if (elapsed >= l.maximumTime) requestStop(shared);
-        if (worker.iteration > 3 && int64_t(elapsed) >= int64_t(l.targetTime) + l.extraTime &&
+        if (worker.iteration >= TimeRulesFromIteration && int64_t(elapsed) >= int64_t(l.targetTime) + l.extraTime &&
             worker.zeroWindow && !worker.researching)
             requestStop(shared);
     }
@@ -174,18 +167,18 @@ bool endOfIterationStop(SearchWorker& worker) {
     if (best >= ScoreMateBound || best <= -ScoreMateBound) worker.root.mateIterations += iteration;
     int previous = worker.root.lastBestScore;
     worker.root.lastBestScore = best;
-    if (iteration > 3) {
+    if (iteration >= TimeRulesFromIteration) {
         int64_t target = l.targetTime;
-        int64_t extra = target * worker.root.bestMoveChanges[iteration] * 30 / 100;
-        if (best + 36 < previous) extra += target * 130 / 100;
+        int64_t extra = target * worker.root.bestMoveChanges[iteration] * BestMoveChangeExtraPercent / 100;
+        if (best + ScoreDropMargin < previous) extra += target * ScoreDropExtraPercent / 100;
         l.extraTime = clampInt32(extra);
     }
-    if (l.mode != ModeTimed || iteration <= 3) return false;
-    if (worker.root.mateIterations > 6) return true;
+    if (l.mode != ModeTimed || iteration < TimeRulesFromIteration) return false;
+    if (worker.root.mateIterations > MateIterationsBound) return true;
     if (worker.root.count == 1) return true;
-    if (int64_t(readElapsed(worker)) > (int64_t(l.targetTime) + l.extraTime) * 60 / 100) return true;
+    if (int64_t(readElapsed(worker)) > (int64_t(l.targetTime) + l.extraTime) * NewIterationPercent / 100) return true;
     if (worker.root.easyMove != MoveNone) {
-        if (int64_t(readElapsed(worker)) > int64_t(l.targetTime) * 10 / 100) return true;
+        if (int64_t(readElapsed(worker)) > int64_t(l.targetTime) * EasyMovePercent / 100) return true;
     }
     return false;
 }

@@ -1,6 +1,6 @@
-// One searcher's own state: its copy of the root position, its root moves
-// and lines, its search stack, history, pawn cache, node counters and
-// root-search state. Workers
+// One searcher's own state: its copy of the root position, its root record
+// (root moves, lines and the root rules' state), its search stack, history,
+// pawn cache and node counters. Workers
 // share only the SearchShared record they point to, so several can search
 // beside one another.
 #pragma once
@@ -20,28 +20,28 @@
 struct SearchWorker {
     SearchShared* shared;
     int32_t index;  // 0: the main thread, which alone reads input, watches the clock and reports
-    Position pos;  // the root position, made and unmade on by the search
-    SearchStack* stack;
-    HistoryTables history;
-    PawnCache pawnCache;
-    RootMoves root;
+    // The counters every node touches first, the large records after them.
     uint64_t nodeCount;
     // The part of nodeCount already added to the shared total (at each
     // poll, and when a helper ends its search).
     std::atomic<uint64_t> publishedNodes;
     int32_t pollCountdown;  // nodes left until the next input and limit check
     int32_t iteration;      // of the iterative deepening, from 1
-    // root-search state
-    uint8_t researching;  // a later root move is re-searched after failing high
-    uint8_t zeroWindow;   // a later root move is under its zero-window test
-    int32_t seldepth;  // the deepest ply of the search so far
+    int32_t seldepth;       // the deepest ply of the search so far
+    uint8_t researching;    // a later root move is re-searched after failing high
+    uint8_t zeroWindow;     // a later root move is under its zero-window test
     // clock readings: the last one, and that of the last progress report
-    uint32_t lastReportTick;
     uint32_t lastTick;
+    uint32_t lastReportTick;
+    Position pos;  // the root position, made and unmade on by the search
+    SearchStack* stack;
+    HistoryTables history;
+    PawnCache pawnCache;
+    RootMoves root;
 };
 
-// A worker of the shared record: its own search stack, the result table
-// reset, histories zeroed. Null when its memory cannot be had.
+// A worker of the shared record: its own search stack and pawn cache, and
+// the per-search reset run once. Null when its memory cannot be had.
 SearchWorker* createWorker(SearchShared& shared);
 // Frees a worker and its search stack.
 void destroyWorker(SearchWorker* worker);
