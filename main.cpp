@@ -7,10 +7,10 @@
 
 #include "board/position.h"
 #include "platform/platform.h"
-#include "uci/bench.h"
-#include "uci/commands.h"
+#include "search/bench.h"
 #include "search/engine.h"
 #include "search/thread_pool.h"
+#include "uci/commands.h"
 #include "uci/protocol.h"
 
 // A tuning build (cmake -DTOVRIK_TUNING=ON, make TUNING=1) announces the

@@ -1,7 +1,8 @@
 // Legal move generation without make/unmake: pin rays restrict pinned pieces,
 // king destinations are attack-tested, castling and en passant get their own
-// tests. Staged generators serve the move pickers; genRootMoves gives the
-// complete legal list in one call.
+// tests. Staged generators serve the move pickers (board/movegen.cpp);
+// genLegalMoves gives the complete legal list in one call
+// (board/legal_moves.cpp).
 //
 // Pin rays: the squares from the king of the side to move to each pinner,
 // the pinner included, by line kind. Discovery rays: the squares between
@@ -26,8 +27,9 @@ void genEvasions(const Position& pos, MoveList& list, Bitboard orthoPinRays, Bit
                  Bitboard checkers, int checkCount);
 void genQuietChecks(const Position& pos, MoveList& list, Bitboard orthoDiscoveryRays,
                     Bitboard diagDiscoveryRays);
-// Appends every legal move of the position (the list is not cleared first).
-void genRootMoves(const Position& pos, MoveList& list);
+// Appends every legal move of the position (the list is not cleared first),
+// in the one-pass generator's order.
+void genLegalMoves(const Position& pos, MoveList& list);
 
 // A stored move (hash move, killer) is legal here; the side to move is not in check.
 bool isMoveValid(const Position& pos, Move m, Bitboard orthoPinRays, Bitboard diagPinRays);

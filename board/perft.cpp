@@ -9,7 +9,7 @@
 uint64_t perft(Position& pos, int depth) {
     MoveList list;
     list.count = 0;
-    genRootMoves(pos, list);
+    genLegalMoves(pos, list);
     if (depth <= 1) return depth == 1 ? list.count : 1;
     uint64_t nodes = 0;
     for (uint32_t i = 0; i < list.count; ++i) {
@@ -25,7 +25,7 @@ uint64_t perftDivide(Position& pos, int depth, FILE* out) {
     if (depth < 1) return 1;
     MoveList list;
     list.count = 0;
-    genRootMoves(pos, list);
+    genLegalMoves(pos, list);
     uint64_t total = 0;
     for (uint32_t i = 0; i < list.count; ++i) {
         UndoRecord undo;

@@ -14,14 +14,14 @@ namespace {
 int kindOf(int index) {
     char label[96];
     int letter = 0;
-    const WeightSpec* spec = rawNumberLabel(index, label, int(sizeof label), &letter);
-    return spec ? spec->kinds[letter] : 0;
+    const WeightRow* row = rawNumberLabel(index, label, int(sizeof label), &letter);
+    return row ? row->kinds[letter] : 0;
 }
 
 bool isInert(int index) {
     char label[96];
-    const WeightSpec* spec = rawNumberLabel(index, label, int(sizeof label));
-    return !spec || spec->inert;
+    const WeightRow* row = rawNumberLabel(index, label, int(sizeof label));
+    return !row || row->inert;
 }
 
 // Whether a blank-separated list holds word exactly.
@@ -39,13 +39,13 @@ bool listHolds(const char* list, const char* word, size_t length) {
 uint16_t groupsOf(int index) {
     char label[96];
     int letter = 0;
-    const WeightSpec* spec = rawNumberLabel(index, label, int(sizeof label), &letter);
-    const char kind = spec->kinds[letter];
-    if (spec->inert || kind == 'e' || kind == 'W') return 0;
+    const WeightRow* row = rawNumberLabel(index, label, int(sizeof label), &letter);
+    const char kind = row->kinds[letter];
+    if (row->inert || kind == 'e' || kind == 'W') return 0;
     uint16_t mask = 0;
     for (int g = 0; g < WeightGroupCount; ++g)
         if (listHolds(WeightGroups[g].members, label, std::strlen(label)) ||
-            listHolds(WeightGroups[g].members, spec->name, std::strlen(spec->name)))
+            listHolds(WeightGroups[g].members, row->name, std::strlen(row->name)))
             mask = uint16_t(mask | (1u << g));
     return mask;
 }
@@ -87,11 +87,11 @@ void replaceLiveNumbers(LiveWeights& live, const LoadReport& loaded) {
 
 int32_t spinScaleOf(int index) {
     char label[96];
-    const WeightSpec* spec = rawNumberLabel(index, label, int(sizeof label));
-    if (!spec) return SpinScale;
+    const WeightRow* row = rawNumberLabel(index, label, int(sizeof label));
+    if (!row) return SpinScale;
     // A curve's whole offset still enters a real formula: only a weight
     // made of whole numbers alone is truncated number by number.
-    for (const char* k = spec->kinds; *k; ++k)
+    for (const char* k = row->kinds; *k; ++k)
         if (!std::strchr("cpnBN1", *k)) return SpinScale;
     return 1;
 }

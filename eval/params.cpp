@@ -50,7 +50,7 @@ size_t decimalLength(const char* p) {
 
 // Converts exactly the decimal form (no hexadecimal, no "inf"/"nan" words,
 // which a library conversion would accept as well).
-double readDecimal(const char* p) {
+double readRealNumber(const char* p) {
     size_t n = decimalLength(p);
     if (n == 0) return 0.0;
     std::string token(p, n);
@@ -180,7 +180,7 @@ void parseParameterText(const char* text, NumberList& out, NumberSpan* spans, Na
                     const size_t n = decimalLength(text + i);
                     spans[out.count] = {int32_t(i), int32_t(n ? n : 1)};
                 }
-                out.values[out.count++] = readDecimal(text + i);
+                out.values[out.count++] = readRealNumber(text + i);
             }
         } else {
             std::printf("error...\n");
@@ -263,22 +263,22 @@ void outpostTable(const EvalParams&, ClampLog& log, int32_t* out, int, const dou
 // e a curve exponent, s a multiplier of a small square-table profile or
 // curve, x a small fraction (of a rank scale of 100, or a curve base), W kept
 // as it is (a whole exponent).
-constexpr WeightSpec Specs[] = {TOVRIK_WEIGHTS(TOVRIK_WEIGHT, TOVRIK_INERT)};
+constexpr WeightRow WeightTable[] = {TOVRIK_WEIGHTS(TOVRIK_WEIGHT, TOVRIK_INERT)};
 #undef TOVRIK_WEIGHT
 #undef TOVRIK_INERT
 #undef TOVRIK_ENTRY
 
-constexpr int SpecCount = int(sizeof Specs / sizeof Specs[0]);
+constexpr int WeightTableRows = int(sizeof WeightTable / sizeof WeightTable[0]);
 
 
 }  // namespace
 
-const WeightSpec* weightSpecs(int& count) {
-    count = SpecCount;
-    return Specs;
+const WeightRow* weightRows(int& count) {
+    count = WeightTableRows;
+    return WeightTable;
 }
 
-int rawNumberCount(const WeightSpec& spec) { return int(std::strlen(spec.kinds)); }
+int rawNumberCount(const WeightRow& row) { return int(std::strlen(row.kinds)); }
 
 namespace {
 
@@ -289,30 +289,30 @@ int lineOf(const char* text, int32_t offset) {
 }
 
 // The weight whose first number is number index, or null.
-const WeightSpec* weightStartingAt(int32_t index) {
+const WeightRow* weightStartingAt(int32_t index) {
     int32_t at = 0;
-    for (const WeightSpec& spec : Specs) {
-        const int n = rawNumberCount(spec);
-        if (n > 0 && at == index) return &spec;
+    for (const WeightRow& row : WeightTable) {
+        const int n = rawNumberCount(row);
+        if (n > 0 && at == index) return &row;
         at += n;
     }
     return nullptr;
 }
 
 // The weight that number index belongs to, or null past the last one.
-const WeightSpec* weightHolding(int32_t index) {
+const WeightRow* weightHolding(int32_t index) {
     int32_t at = 0;
-    for (const WeightSpec& spec : Specs) {
-        at += rawNumberCount(spec);
-        if (index < at) return &spec;
+    for (const WeightRow& row : WeightTable) {
+        at += rawNumberCount(row);
+        if (index < at) return &row;
     }
     return nullptr;
 }
 
-const WeightSpec* weightNamed(const char* name, int32_t length) {
-    for (const WeightSpec& spec : Specs)
-        if (int32_t(std::strlen(spec.name)) == length && std::strncmp(spec.name, name, size_t(length)) == 0)
-            return &spec;
+const WeightRow* weightNamed(const char* name, int32_t length) {
+    for (const WeightRow& row : WeightTable)
+        if (int32_t(std::strlen(row.name)) == length && std::strncmp(row.name, name, size_t(length)) == 0)
+            return &row;
     return nullptr;
 }
 
@@ -328,7 +328,7 @@ bool findNameProblem(const char* text, const NumberList& numbers, const NumberSp
     const NameMark* wrong = nullptr;
     for (int32_t k = 0; k < names.count && !wrong; ++k) {
         const NameMark& m = names.marks[k];
-        const WeightSpec* expected = weightStartingAt(m.numbersBefore);
+        const WeightRow* expected = weightStartingAt(m.numbersBefore);
         if (!expected || std::strlen(expected->name) != size_t(m.length) ||
             std::strncmp(expected->name, text + m.start, size_t(m.length)) != 0) {
             wrong = &m;
@@ -336,15 +336,15 @@ bool findNameProblem(const char* text, const NumberList& numbers, const NumberSp
         }
     }
     // The first weight whose numbers the text gives with no name before them.
-    const WeightSpec* unnamed = nullptr;
+    const WeightRow* unnamed = nullptr;
     int32_t at = 0, k = 0;
-    for (const WeightSpec& spec : Specs) {
-        const int n = rawNumberCount(spec);
+    for (const WeightRow& row : WeightTable) {
+        const int n = rawNumberCount(row);
         if (n == 0) continue;
         if (at >= numbers.count || (offset >= 0 && spans[at].start > offset)) break;
         while (k < names.count && names.marks[k].numbersBefore < at) ++k;
         if (k == names.count || names.marks[k].numbersBefore != at) {
-            unnamed = &spec;
+            unnamed = &row;
             break;
         }
         at += n;
@@ -368,8 +368,8 @@ bool findNameProblem(const char* text, const NumberList& numbers, const NumberSp
         shown[n] = c < 0x20 || c == 0x7F ? '?' : char(c);
     }
     shown[n] = '\0';
-    const WeightSpec* known = weightNamed(text + wrong->start, wrong->length);
-    const WeightSpec* here = weightHolding(wrong->numbersBefore);
+    const WeightRow* known = weightNamed(text + wrong->start, wrong->length);
+    const WeightRow* here = weightHolding(wrong->numbersBefore);
     if (!known)
         std::snprintf(problem.message, size, "line %d: <%s> is not the name of a weight%s", line,
                       shown, tail);
@@ -384,14 +384,14 @@ bool findNameProblem(const char* text, const NumberList& numbers, const NumberSp
 
 ClampReport assignParameters(EvalParams& p, const NumberList& numbers, FILE* dump) {
     Loader in{numbers, dump, 0, ClampLog()};
-    for (const WeightSpec& spec : Specs) {
+    for (const WeightRow& row : WeightTable) {
         double raw[8] = {};
-        for (int i = 0; spec.kinds[i]; ++i) raw[i] = in.next();
-        int32_t* field = reinterpret_cast<int32_t*>(reinterpret_cast<char*>(&p) + spec.offset);
-        spec.expand(p, in.clamps, field, spec.count, raw);
-        nameFinishedWeight(in.clamps, spec.name);
-        if (spec.count == 1) dumpScalar(dump, spec.name, field[0]);
-        else dumpTable(dump, spec.name, field, spec.count);
+        for (int i = 0; row.kinds[i]; ++i) raw[i] = in.next();
+        int32_t* field = reinterpret_cast<int32_t*>(reinterpret_cast<char*>(&p) + row.offset);
+        row.expand(p, in.clamps, field, row.count, raw);
+        nameFinishedWeight(in.clamps, row.name);
+        if (row.count == 1) dumpScalar(dump, row.name, field[0]);
+        else dumpTable(dump, row.name, field, row.count);
     }
     if (dump) std::fprintf(dump, "index = %d", in.cursor);
     return {in.clamps.weights, in.clamps.first};
@@ -435,19 +435,19 @@ bool readWeightNumber(const char* text, double& value) {
     if (n == 0) return false;
     for (const char* p = text + n; *p; ++p)
         if (*p != ' ' && *p != '\t' && *p != '\r' && *p != '\n') return false;
-    value = readDecimal(text);
+    value = readRealNumber(text);
     return true;
 }
 
-const WeightSpec* rawNumberLabel(int index, char* out, int size, int* letter) {
+const WeightRow* rawNumberLabel(int index, char* out, int size, int* letter) {
     int at = 0;
-    for (const WeightSpec& spec : Specs) {
-        const int n = rawNumberCount(spec);
+    for (const WeightRow& row : WeightTable) {
+        const int n = rawNumberCount(row);
         if (index < at + n) {
-            if (n == 1) std::snprintf(out, size_t(size), "%s", spec.name);
-            else std::snprintf(out, size_t(size), "%s.%d", spec.name, index - at);
+            if (n == 1) std::snprintf(out, size_t(size), "%s", row.name);
+            else std::snprintf(out, size_t(size), "%s.%d", row.name, index - at);
             if (letter) *letter = index - at;
-            return &spec;
+            return &row;
         }
         at += n;
     }

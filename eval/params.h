@@ -145,7 +145,7 @@ struct ClampLog;
 // kind of each raw number it takes (one letter each, see the table), the
 // expander that turns those numbers into the weight, and whether it is
 // inert (no term of the evaluation reads it; kept for the file's layout).
-struct WeightSpec {
+struct WeightRow {
     const char* name;
     uint32_t offset;
     int32_t count;
@@ -154,8 +154,8 @@ struct WeightSpec {
     bool inert;
 };
 // The table of the weights in stream order; it drives the assignment and the dump.
-const WeightSpec* weightSpecs(int& count);
-int rawNumberCount(const WeightSpec& spec);
+const WeightRow* weightRows(int& count);
+int rawNumberCount(const WeightRow& row);
 
 struct NumberList {
     int32_t count;
@@ -240,7 +240,7 @@ bool readWeightNumber(const char* text, double& value);
 // The label of raw number index (0 .. ParameterCount - 1): the name of its
 // weight, with ".k" for the k-th number of a weight that takes several
 // (PIECE_ATT_WEIGHT.2). Null past the last; also gives the weight and k.
-const WeightSpec* rawNumberLabel(int index, char* out, int size, int* letter = nullptr);
+const WeightRow* rawNumberLabel(int index, char* out, int size, int* letter = nullptr);
 // The index of the raw number a label names, ASCII case aside; -1 for none.
 int rawNumberIndex(const char* label, int length);
 

@@ -28,7 +28,7 @@ bool samePosition(const Position& a, const Position& b) {
 uint64_t walk(Position& pos, int depth) {
     MoveList list;
     list.count = 0;
-    genRootMoves(pos, list);
+    genLegalMoves(pos, list);
     if (depth <= 1) return list.count;
     uint64_t leaves = 0;
     static Position before[4];
@@ -74,7 +74,7 @@ void checkText(const std::string& text, bool chess960) {
 
     static MoveList legal;
     legal.count = 0;
-    genRootMoves(pos, legal);
+    genLegalMoves(pos, legal);
     static GoParams go;
     go = GoParams{};
     go.depth = 3;

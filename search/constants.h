@@ -18,7 +18,7 @@ static_assert(ScoreMateBound == ScoreMate - MaxPly, "a mate within the stack's p
 // by its number, so they hold MaxIterations + 1 entries.
 constexpr int MaxIterations = MaxPly - 1;
 // Principal variations shown at most (the MultiPV option's maximum), and so
-// the places of the root's result table.
+// the root places (RootPlaces) of the best lines.
 constexpr int MaxMultiPv = 16;
 
 // The root moves are ordered by a key that puts every move scored in a

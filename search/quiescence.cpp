@@ -8,7 +8,7 @@
 #include "eval/evaluate.h"
 #include "search/mate_bounds.h"
 #include "search/search.h"
-#include "search/timeman.h"
+#include "search/node_count.h"
 
 int quiescence(SearchWorker& worker, int alpha, int beta, float depth, int ply) {
     Position& pos = worker.pos;

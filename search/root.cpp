@@ -185,7 +185,7 @@ int beginSharedSearch(SearchShared& shared, const Position& rootPosition, const 
     MoveList& rootMoves = shared.rootMoves;
     rootMoves = go.searchMoves;
     if (!isPlayable(pos)) rootMoves.count = 0;
-    else if (rootMoves.count == 0) genRootMoves(pos, rootMoves);
+    else if (rootMoves.count == 0) genLegalMoves(pos, rootMoves);
     for (uint32_t j = 0; j < rootMoves.count; ++j) rootMoves.scores[j] = 0;
     if (l.depthLimit == 0) l.depthLimit = MaxPly;
     int last = l.depthLimit;
@@ -264,7 +264,7 @@ void storeRootPv(SearchWorker& worker) {
         if (m <= MoveNone) return;
         MoveList legal;
         legal.count = 0;
-        genRootMoves(copy, legal);
+        genLegalMoves(copy, legal);
         bool found = false;
         for (uint32_t k = 0; k < legal.count && !found; ++k) found = legal.moves[k] == m;
         if (!found) return;

@@ -7,7 +7,7 @@
 #include "eval/evaluate.h"
 #include "search/mate_bounds.h"
 #include "search/search.h"
-#include "search/timeman.h"
+#include "search/node_count.h"
 
 namespace {
 

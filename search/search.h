@@ -64,5 +64,5 @@ void storeRootPv(SearchWorker& worker);
 // Iterations 1 to last over the worker's root moves, on its position; keeps
 // each completed iteration's lines up to the search's last iteration.
 void deepen(SearchWorker& worker, int last);
-// Enters a root move's score into the result table; true when it took a place.
+// Enters a root move's score into the root places (RootPlaces); true when it took a place.
 bool recordRootResult(SearchWorker& worker, int score, Move m);

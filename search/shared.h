@@ -34,9 +34,9 @@ struct SearchLimits {
     int32_t moveTime;
     int32_t pollInterval;
     int32_t firstPoll;  // nodes before the first check: fewer when the move has little time
-    int32_t mode;  // SearchMode
+    SearchMode mode;
     uint32_t searchStartTick;
-    // Root moves searched with full windows and kept in the result table:
+    // Root moves searched with full windows and kept in the root places (RootPlaces):
     // MultiPV, or more for the choice of a limited strength.
     int32_t fullWindowLines;
     // The search's last iteration (the depth asked for, or a level's cap):

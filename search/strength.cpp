@@ -55,7 +55,7 @@ constexpr bool candidatesFit() {
             return false;
     return true;
 }
-static_assert(candidatesFit(), "every level's candidates fit the result table");
+static_assert(candidatesFit(), "every level's candidates fit the root places");
 
 int32_t between(int32_t a, int32_t b, int num, int den) { return int32_t(a + int64_t(b - a) * num / den); }
 

@@ -12,7 +12,7 @@
 #include "platform/threads.h"
 #include "search/engine.h"
 #include "search/search.h"
-#include "search/timeman.h"
+#include "search/node_count.h"
 
 struct WorkerSlot {
     ThreadPool* pool;

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "platform/platform.h"
+#include "search/report.h"
 #include "search/thread_pool.h"
 
 namespace {

@@ -1,8 +1,8 @@
 // Search limits and the time plan: from the "go" values to the SearchLimits,
-// node counting with the periodic checks, and the end-of-iteration decision.
+// the periodic check of the clock and the limits, and the end-of-iteration
+// decision.
 #pragma once
 #include "board/position.h"
-#include "search/report.h"
 #include "search/worker.h"
 
 // The times of one move in milliseconds, and the cap (a share of the clock)
@@ -34,27 +34,3 @@ bool endOfIterationStop(SearchWorker& worker);
 // check would, so that a main thread short of processor time does not let
 // the helpers run on.
 void checkHelperLimits(SearchWorker& worker);
-
-// Adds the nodes counted since this thread last published to the shared total.
-inline void publishNodes(SearchWorker& worker) {
-    const uint64_t before = worker.publishedNodes.load(std::memory_order_relaxed);
-    worker.publishedNodes.store(worker.nodeCount, std::memory_order_relaxed);
-    worker.shared->publishedNodes.fetch_add(worker.nodeCount - before, std::memory_order_relaxed);
-}
-
-// Every thread publishes its count at its polls; the main thread reads the
-// input, the clock and the summed node count for all of them, and a helper
-// checks only the node limit.
-inline void countNode(SearchWorker& worker) {
-    ++worker.nodeCount;
-    if (worker.pollCountdown-- <= 0) {
-        worker.pollCountdown = worker.shared->limits.pollInterval;
-        publishNodes(worker);
-        if (worker.index != 0) {
-            checkHelperLimits(worker);
-            return;
-        }
-        pollSearchInput(worker);
-        checkLimits(worker);
-    }
-}

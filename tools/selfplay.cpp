@@ -136,7 +136,7 @@ GameResult playGame(UciEngine* players[2], SideStats* stats[2], const std::strin
     for (int ply = 0;; ++ply) {
         MoveList legal;
         legal.count = 0;
-        genRootMoves(pos, legal);
+        genLegalMoves(pos, legal);
         int stm = pos.sideToMove;
         Bitboard checkers;
         if (legal.count == 0) {
@@ -222,7 +222,7 @@ std::vector<std::string> randomPrelude(const std::string& fen, int plies, uint32
     for (int i = 0; i < plies; ++i) {
         MoveList legal;
         legal.count = 0;
-        genRootMoves(pos, legal);
+        genLegalMoves(pos, legal);
         if (legal.count <= 1) break;
         Move m = legal.moves[rng() % uint32_t(legal.count)];
         char text[16];

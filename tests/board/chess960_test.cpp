@@ -22,7 +22,7 @@ std::string castlingText(const Position& pos) {
     std::string text;
     MoveList list;
     list.count = 0;
-    genRootMoves(pos, list);
+    genLegalMoves(pos, list);
     char buf[8];
     for (uint32_t i = 0; i < list.count; ++i)
         if (isCastling(list.moves[i])) {

@@ -163,13 +163,13 @@ TEST(LiveWeights, TunerListingsReadBackToTheFileNumbers) {
     }
     // Every number that a tuner may move, once; no inert one, no whole exponent.
     int count;
-    const WeightSpec* specs = weightSpecs(count);
+    const WeightRow* rows = weightRows(count);
     int at = 0, tunable = 0;
     for (int s = 0; s < count; ++s)
-        for (const char* k = specs[s].kinds; *k; ++k, ++at)
-            if (!specs[s].inert && *k != 'W') {
+        for (const char* k = rows[s].kinds; *k; ++k, ++at)
+            if (!rows[s].inert && *k != 'W') {
                 ++tunable;
-                EXPECT_EQ(listed[at], 1) << specs[s].name;
+                EXPECT_EQ(listed[at], 1) << rows[s].name;
             }
     EXPECT_EQ(int(listed.size()), tunable);
 

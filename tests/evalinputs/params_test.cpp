@@ -211,15 +211,15 @@ TEST(ParameterDump, FormatAndOrder) {
     EXPECT_EQ(knightBlock.back(), ' ');
     // Every weight of the table, in stream order, each taking its share of the numbers.
     int count, numbers = 0;
-    const WeightSpec* specs = weightSpecs(count);
+    const WeightRow* rows = weightRows(count);
     EXPECT_EQ(count, 95);
     size_t at = 0;
     for (int i = 0; i < count; ++i) {
-        const std::string name = specs[i].name;
+        const std::string name = rows[i].name;
         size_t found = dump.find("\n" + name + "\n", at);
         ASSERT_NE(found, std::string::npos) << name;
         at = found + 1;
-        numbers += rawNumberCount(specs[i]);
+        numbers += rawNumberCount(rows[i]);
     }
     EXPECT_EQ(numbers, ParameterCount);
     const std::string tail = "index = 126";
@@ -363,10 +363,10 @@ TEST(ParameterNames, FirstBadNameIsReportedOnce) {
 // The weights no term reads, as the table marks them (the tuner leaves them).
 TEST(WeightTable, InertWeights) {
     int count;
-    const WeightSpec* specs = weightSpecs(count);
+    const WeightRow* rows = weightRows(count);
     std::vector<std::string> inert;
     for (int i = 0; i < count; ++i)
-        if (specs[i].inert) inert.push_back(specs[i].name);
+        if (rows[i].inert) inert.push_back(rows[i].name);
     const std::vector<std::string> expected = {
         "EG_BACKWARD_PAWN_PENALTY",      "OP_BACKWARD_PAWN_PENALTY", "EG_WEAK_BACKWARD_PAWN_PENALTY",
         "OP_WEAK_BACKWARD_PAWN_PENALTY", "EG_PASSED_PAWN_ROOK_PUSHER", "STORM_SHELTER_BONUS_1",

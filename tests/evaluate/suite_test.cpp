@@ -50,7 +50,7 @@ std::vector<Position> suitePositions() {
             out.push_back(pos);
             MoveList list;
             list.count = 0;
-            genRootMoves(pos, list);
+            genLegalMoves(pos, list);
             for (uint32_t i = 0; i < list.count; ++i) {
                 Position child = pos;
                 UndoRecord undo;
@@ -172,12 +172,12 @@ TEST(EvaluateSuite, InertWeightsChangeNothing) {
     std::unique_ptr<EvalTables> changed(new EvalTables());
     changed->weights = baseTables().weights;
     int count, inert = 0;
-    const WeightSpec* specs = weightSpecs(count);
+    const WeightRow* rows = weightRows(count);
     for (int i = 0; i < count; ++i) {
-        if (!specs[i].inert) continue;
+        if (!rows[i].inert) continue;
         ++inert;
-        int32_t* field = reinterpret_cast<int32_t*>(reinterpret_cast<char*>(&changed->weights) + specs[i].offset);
-        for (int j = 0; j < specs[i].count; ++j) field[j] += 1000;
+        int32_t* field = reinterpret_cast<int32_t*>(reinterpret_cast<char*>(&changed->weights) + rows[i].offset);
+        for (int j = 0; j < rows[i].count; ++j) field[j] += 1000;
     }
     ASSERT_GT(inert, 0);
     buildEvalTables(*changed);

@@ -54,7 +54,7 @@ constexpr size_t Chess960StartCount = 960;
 inline std::vector<Move> legalMoves(const Position& pos) {
     MoveList list;
     list.count = 0;
-    genRootMoves(pos, list);
+    genLegalMoves(pos, list);
     return std::vector<Move>(list.moves, list.moves + list.count);
 }
 

@@ -139,7 +139,7 @@ TEST_F(Options, OnlyTheOptionSetActs) {
 }
 
 TEST_F(Options, ValuesReadForTheOptionKind) {
-    // A spin is clamped to its range (MultiPV to the result table's 16
+    // A spin is clamped to its range (MultiPV to the root places' 16
     // places); a combo takes the last of its choices the text contains and
     // keeps its setting when the text contains none.
     struct Case {

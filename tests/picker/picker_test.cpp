@@ -35,7 +35,7 @@ std::string text(Move m) {
 std::vector<Move> legalMoves(const Position& pos) {
     MoveList list;
     list.count = 0;
-    genRootMoves(pos, list);
+    genLegalMoves(pos, list);
     return std::vector<Move>(list.moves, list.moves + list.count);
 }
 

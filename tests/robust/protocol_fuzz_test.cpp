@@ -124,7 +124,7 @@ struct Session {
         for (int i = 0; i < plies; ++i) {
             MoveList legal;
             legal.count = 0;
-            genRootMoves(model.pos, legal);
+            genLegalMoves(model.pos, legal);
             if (legal.count == 0) break;
             char text[16];
             if (chance(5)) {
@@ -209,7 +209,7 @@ struct Session {
         if (!model.known) return;
         MoveList legal;
         legal.count = 0;
-        if (!model.empty) genRootMoves(model.pos, legal);
+        if (!model.empty) genLegalMoves(model.pos, legal);
         if (legal.count == 0) {
             EXPECT_EQ(move, "0000") << go;
         } else {

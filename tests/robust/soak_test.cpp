@@ -127,7 +127,7 @@ struct SoakSession {
         for (int i = pick(40); i > 0; --i) {
             MoveList legal;
             legal.count = 0;
-            genRootMoves(pos, legal);
+            genLegalMoves(pos, legal);
             if (legal.count == 0) break;
             Move m = legal.moves[pick(int(legal.count))];
             char text[16];
@@ -167,7 +167,7 @@ struct SoakSession {
     void check(const std::vector<std::string>& lines, int depthLimit) {
         MoveList legal;
         legal.count = 0;
-        genRootMoves(pos, legal);
+        genLegalMoves(pos, legal);
         int replies = 0;
         for (const std::string& line : lines) {
             std::vector<std::string> t = tokens(line);

@@ -1,4 +1,4 @@
-// The result table and its info lines, and the search itself (short
+// The root places (RootPlaces) and their info lines, and the search itself (short
 // mates, reproducible node counts) on an engine built in-process.
 #include <gtest/gtest.h>
 #include <fcntl.h>
@@ -61,7 +61,7 @@ void resetResults(SearchWorker& w, int multiPv, uint32_t rootMoves, int iteratio
     w.root.lineShown = 0;
 }
 
-TEST(ResultTable, InfoLineFormat) {
+TEST(RootPlaces, InfoLineFormat) {
     SearchWorker& e = testWorker();
     ListeningProtocol listening;
     Position pos = *newPosition(StartFen);
@@ -118,7 +118,7 @@ TEST(ResultTable, InfoLineFormat) {
     (void)d2d4;
 }
 
-TEST(ResultTable, OrderingAndMultiPv) {
+TEST(RootPlaces, OrderingAndMultiPv) {
     SearchWorker& e = testWorker();
     ListeningProtocol listening;
     Position pos = *newPosition(StartFen);
@@ -188,9 +188,9 @@ TEST(InputPoll, LinesDuringASearch) {
     struct Case {
         const char* line;
         bool stopBefore, waitsBefore;
-        int modeBefore;
+        SearchMode modeBefore;
         bool stopAfter, waitsAfter;
-        int modeAfter;
+        SearchMode modeAfter;
         bool quitting;
         const char* output;
     } cases[] = {
@@ -335,7 +335,7 @@ TEST(FirstIteration, ReplyWithoutAnyScoreIsTheFirstRootMove) {
     EXPECT_EQ(e.root.current.scores[0], -ScoreInfinite);
     MoveList generated;
     generated.count = 0;
-    genRootMoves(pos, generated);
+    genLegalMoves(pos, generated);
     ASSERT_GT(generated.count, 0u);
     EXPECT_EQ(reply.best, generated.moves[0]);
     EXPECT_EQ(reply.ponder, MoveNone);
@@ -476,7 +476,7 @@ SearchOutcome searchOn(Engine& engine, const char* fen, int depth) {
 
 TEST(Workers, ASecondEngineSharesNothingWithTheFirst) {
     // A second engine beside the first: each keeps its own table, stack,
-    // counters and result table, and the same search gives the same result
+    // counters and root places, and the same search gives the same result
     // on either.
     const char* fen = "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1";
     SearchWorker& first = testWorker();

@@ -75,7 +75,8 @@ TEST(TimePlan, PeriodicCheckStopsAtTheTargetOnlyUnderAZeroWindowTest) {
     SearchWorker& e = testWorker();
     SearchLimits& limits = e.shared->limits;
     struct Case {
-        int mode, iteration, extra, elapsed;
+        SearchMode mode;
+        int iteration, extra, elapsed;
         bool zeroWindow, researching, stops;
     } cases[] = {
         // target 1000, maximum 5000
@@ -197,7 +198,8 @@ TEST(TimePlan, EndOfIterationShareOfTheTargetAndTheEasyMove) {
     Position pos = *newPosition(StartFen);
     Move easy = moveFromText("e2e4", pos);
     struct Case {
-        int iteration, mode;
+        int iteration;
+        SearchMode mode;
         bool easyMove;
         int changes, elapsed;
         bool stops;

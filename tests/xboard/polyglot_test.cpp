@@ -74,7 +74,7 @@ TEST(Polyglot, XboardSessionGetsLegalMoves) {
     // Our reply: the first legal move of the position; the engine answers it.
     MoveList legal;
     legal.count = 0;
-    genRootMoves(pos, legal);
+    genLegalMoves(pos, legal);
     ASSERT_GT(legal.count, 0);
     char reply[8];
     moveToText(legal.moves[0], reply);

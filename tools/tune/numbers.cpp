@@ -17,8 +17,8 @@ std::vector<RawNumber> rawNumbers() {
     char label[96];
     for (int i = 0; i < ParameterCount; ++i) {
         int letter = 0;
-        const WeightSpec* spec = rawNumberLabel(i, label, int(sizeof label), &letter);
-        out.push_back({spec->kinds[letter], label, spec->inert});
+        const WeightRow* row = rawNumberLabel(i, label, int(sizeof label), &letter);
+        out.push_back({row->kinds[letter], label, row->inert});
     }
     return out;
 }
@@ -30,10 +30,10 @@ Range rangeOf(char kind, double value) { return kindRange(kind, value); }
 // The sign a weight's name or meaning asks for: a PENALTY at most 0 (-1), a
 // bonus at least 0 (+1: a plain weight that is not a storm, shelter or
 // king-attacker term), any sign otherwise (0).
-int expectedSign(const WeightSpec& spec) {
-    const std::string name = spec.name;
-    bool plain = rawNumberCount(spec) > 0;
-    for (const char* k = spec.kinds; *k; ++k) plain &= std::strchr("cpfB", *k) != nullptr;
+int expectedSign(const WeightRow& row) {
+    const std::string name = row.name;
+    bool plain = rawNumberCount(row) > 0;
+    for (const char* k = row.kinds; *k; ++k) plain &= std::strchr("cpfB", *k) != nullptr;
     if (name.find("PENALTY") != std::string::npos) return -1;
     // Shelter lists end in the value of a missing pawn, which may well be below 0.
     const bool bonus = plain && name.find("STORM") == std::string::npos &&
@@ -50,10 +50,10 @@ std::vector<Range> numberRanges(const std::vector<double>& v, bool keepSigns) {
     for (int i = 0; i < ParameterCount; ++i) ranges.push_back(rangeOf(raw[size_t(i)].kind, v[size_t(i)]));
     if (!keepSigns) return ranges;
     int count, at = 0;
-    const WeightSpec* specs = weightSpecs(count);
+    const WeightRow* rows = weightRows(count);
     for (int s = 0; s < count; ++s) {
-        const int sign = expectedSign(specs[s]);
-        for (int k = 0; k < rawNumberCount(specs[s]); ++k, ++at) {
+        const int sign = expectedSign(rows[s]);
+        for (int k = 0; k < rawNumberCount(rows[s]); ++k, ++at) {
             Range& r = ranges[size_t(at)];
             if (sign > 0) r.lo = std::max(0.0, r.lo);
             if (sign < 0) r.hi = std::min(0.0, r.hi);
@@ -65,18 +65,18 @@ std::vector<Range> numberRanges(const std::vector<double>& v, bool keepSigns) {
 void printSanity(const EvalTables& tables) {
     const EvalParams& p = tables.weights;
     int count;
-    const WeightSpec* specs = weightSpecs(count);
+    const WeightRow* rows = weightRows(count);
     int flagged = 0;
     for (int i = 0; i < count; ++i) {
-        const WeightSpec& spec = specs[i];
-        const int32_t* field = reinterpret_cast<const int32_t*>(reinterpret_cast<const char*>(&p) + spec.offset);
-        const int sign = expectedSign(spec);
+        const WeightRow& row = rows[i];
+        const int32_t* field = reinterpret_cast<const int32_t*>(reinterpret_cast<const char*>(&p) + row.offset);
+        const int sign = expectedSign(row);
         bool wrong = false;
-        for (int j = 0; j < spec.count; ++j) wrong |= sign < 0 ? field[j] > 0 : sign > 0 && field[j] < 0;
+        for (int j = 0; j < row.count; ++j) wrong |= sign < 0 ? field[j] > 0 : sign > 0 && field[j] < 0;
         if (!wrong) continue;
         ++flagged;
-        std::printf("  sign: %s, a %s, is", spec.name, sign < 0 ? "penalty" : "bonus");
-        for (int j = 0; j < spec.count; ++j) std::printf(" %d", field[j]);
+        std::printf("  sign: %s, a %s, is", row.name, sign < 0 ? "penalty" : "bonus");
+        for (int j = 0; j < row.count; ++j) std::printf(" %d", field[j]);
         std::printf("\n");
     }
     const struct { const char* piece; int32_t good, bad; } attacks[] = {

@@ -1,5 +1,5 @@
 // The bench driver (see bench.h).
-#include "uci/bench.h"
+#include "search/bench.h"
 
 #include <cinttypes>
 #include <cstdio>

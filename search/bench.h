@@ -1,7 +1,8 @@
 // The bench: a fixed list of positions searched to a fixed depth, each with
 // a freshly cleared table, history and search stack. Its total node count is
-// the bench signature, the same on every run and build; "tovrik bench" and
-// the tovrik-bench tool both run it.
+// the bench signature of the search, the same on every run and build;
+// "tovrik bench" and the tovrik-bench tool both run it. It drives the search
+// through runSearch like any caller, without a protocol.
 #pragma once
 
 // Arguments after the word "bench": [DEPTH] [-v] [-t THREADS] [-m MB] (-v
