@@ -1,9 +1,12 @@
 // The evaluation weights: 126 numbers read from "Parameters.txt" at start-up,
 // many of them expanded into curves and square tables, and dumped named into
 // "PERSON INIT.txt"; the list of the weights and the loader that reads
-// them. The one list below gives the fields of EvalParams, the loader's
-// table, the dump's names and the count of numbers. The tables derived from
-// the weights are built by buildEvalTables (eval/tables.h).
+// them. The one list below gives the fields of EvalParams, the weight table
+// (eval/params.cpp, with the loader), the dump's names and the count of
+// numbers; the file's format is read in eval/weights_file.cpp, the tuners'
+// labels and ranges of the raw numbers come from eval/weight_labels.cpp.
+// The tables derived from the weights are built by buildEvalTables
+// (eval/tables.h).
 #pragma once
 #include <cstdint>
 #include <cstdio>
