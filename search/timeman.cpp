@@ -144,7 +144,7 @@ void checkLimits(SearchWorker& worker) {
     // The hard limits end any iteration, the first included: a first
     // iteration can grow to hundreds of thousands of nodes (quiescence with
     // checks), and a reply after the deadline loses the game. The root then
-    // answers with what it has (see runSearchOn).
+    // answers with what it has (see runSearch).
     if (l.mode == ModeTimed) {
         if (elapsed >= l.maximumTime) requestStop(shared);
         if (worker.iteration >= TimeRulesFromIteration && int64_t(elapsed) >= int64_t(l.targetTime) + l.extraTime &&
