@@ -1,9 +1,8 @@
 #!/usr/bin/env python3
-"""The pure parts of tools/spsa.py: the weights writer (round trip, exact
+"""The pure parts of tools/weights/spsa.py: the weights writer (round trip, exact
 spans, the loader's bound), the group factors, the update rule's sign and
 bounds, and the mean of a run's snapshots. TOVRIK_TUNE names the
 tovrik-tune binary; no game is played."""
-import importlib.util
 import os
 import random
 import sys
@@ -16,9 +15,8 @@ SHIPPED = os.path.join(ROOT, "Parameters.txt")
 TUNE = os.environ.get("TOVRIK_TUNE", os.path.join(ROOT, "build", "tovrik-tune"))
 ENGINE = os.environ.get("TOVRIK_ENGINE", os.path.join(ROOT, "build", "tovrik"))
 
-_spec = importlib.util.spec_from_file_location("spsa", os.path.join(ROOT, "tools", "spsa.py"))
-spsa = importlib.util.module_from_spec(_spec)
-_spec.loader.exec_module(spsa)
+sys.path.insert(0, os.path.join(ROOT, "tools"))
+from weights import spsa  # noqa: E402
 
 
 def shipped():
