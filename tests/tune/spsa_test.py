@@ -6,7 +6,6 @@ tovrik-tune binary; no game is played."""
 import os
 import random
 import sys
-import subprocess
 import tempfile
 import unittest
 
@@ -16,6 +15,7 @@ TUNE = os.environ.get("TOVRIK_TUNE", os.path.join(ROOT, "build", "tovrik-tune"))
 ENGINE = os.environ.get("TOVRIK_ENGINE", os.path.join(ROOT, "build", "tovrik"))
 
 sys.path.insert(0, os.path.join(ROOT, "tools"))
+from lib.uci_process import UciProcess  # noqa: E402
 from weights import spsa  # noqa: E402
 
 
@@ -214,12 +214,12 @@ class Sides(unittest.TestCase):
         values[label["EG_DOUBLED_PAWN_PENALTY"]] = -12.5
         options = spsa.side_options(numbers, values)
         self.assertEqual(sorted(options), ["option.EG_DOUBLED_PAWN_PENALTY=-12.5", "option.PawnOpening.0=9.25"])
-        lines = ["uci"] + ["setoption name %s value %s" % tuple(o[len("option."):].split("=", 1))
-                           for o in options] + ["weights", "quit"]
-        out = subprocess.run([ENGINE], input="\n".join(lines) + "\n", capture_output=True, text=True,
-                             cwd=ROOT, check=True).stdout
+        engine = UciProcess([ENGINE], cwd=ROOT)
+        engine.start(o[len("option."):] for o in options)
+        engine.send("weights")
+        engine.send("quit")
         held = {}
-        for line in out.splitlines():
+        for line in engine.read_to_end():
             f = line.split(", ")
             if len(f) == 7 and f[1] == "float":
                 held[f[0]] = float(f[2])

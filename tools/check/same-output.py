@@ -25,7 +25,11 @@ import sys
 import tempfile
 import time
 
-ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+TOOLS = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+ROOT = os.path.dirname(TOOLS)
+sys.path.insert(0, TOOLS)
+from lib.uci_process import UciProcess, run_session  # noqa: E402
+
 POSITIONS = [os.path.join(ROOT, "data", name) for name in ("wac.epd", "perft.epd", "sts.epd")]
 NUMBER = re.compile(r"-?\d+(\.\d+)?")
 
@@ -59,8 +63,8 @@ def scaled(text, rng):
     return "".join(out)
 
 
-def run(argv, cwd, stdin=""):
-    return subprocess.run(argv, cwd=cwd, input=stdin, capture_output=True, text=True, timeout=600).stdout
+def run(argv, cwd):
+    return subprocess.run(argv, cwd=cwd, capture_output=True, text=True, timeout=600).stdout
 
 
 # A session: lines to send, with pauses (seconds) between them; the input
@@ -96,17 +100,15 @@ MASKS = [(re.compile(r"\b(time|nps) \d+"), r"\1 T"), (re.compile(r"^id name .*")
 
 def session(build, folder, steps):
     env = dict(os.environ, TOVRIK_STRENGTH_SEED="12345")
-    proc = subprocess.Popen([os.path.join(build, "tovrik")], cwd=folder, stdin=subprocess.PIPE,
-                            stdout=subprocess.PIPE, text=True, env=env)
+    engine = UciProcess([os.path.join(build, "tovrik")], cwd=folder, env=env, stderr=None)
     for step in steps:
         if isinstance(step, str):
-            proc.stdin.write(step)
-            proc.stdin.flush()
+            for line in step.splitlines():
+                engine.send(line)
         else:
             time.sleep(step)
-    out, _ = proc.communicate(timeout=120)
     lines = []
-    for line in out.splitlines():
+    for line in engine.read_to_end(timeout=120):
         if CLOCKED.match(line):
             continue
         for pattern, replacement in MASKS:
@@ -139,7 +141,8 @@ def sessions(build, folder):
 def outputs(build, folder, with_sessions=False):
     """What a build says with the weights file of folder (and in the UCI
     sessions, when asked)."""
-    got = {"start-up lines": run([os.path.join(build, "tovrik")], folder, "isready\nquit\n")}
+    got = {"start-up lines": run_session([os.path.join(build, "tovrik")], ["isready", "quit"], timeout=600,
+                                         cwd=folder)}
     with open(os.path.join(folder, "PERSON INIT.txt")) as f:
         got["PERSON INIT.txt"] = f.read()
     for path in POSITIONS:

@@ -57,11 +57,8 @@ def bench_nps(binary):
 
 
 def open_engine(binary, hash_mb):
-    engine = UciProcess(EMULATOR + [binary])
-    engine.send("uci")
-    engine.wait_for("uciok")
-    if hash_mb:
-        engine.send("setoption name Hash value %d" % hash_mb)
+    engine = UciProcess([binary], emulator=EMULATOR)
+    engine.start(["Hash=%d" % hash_mb] if hash_mb else [])
     return engine
 
 
@@ -136,8 +133,7 @@ def main():
         print(line + "  positions %.3f (%.0f vs %.0f nps)" % (ratios["positions"][-1], rate[args.new],
                                                             rate[args.base]), flush=True)
     for engine in engines.values():
-        engine.send("quit")
-        engine.proc.wait(timeout=30)
+        engine.close(timeout=30)
     if different:
         print("note: the two builds searched different node counts in %d searches" % different)
     print("signatures:", sorted(signatures))

@@ -59,6 +59,7 @@ import time
 TOOLS = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 ROOT = os.path.dirname(TOOLS)
 sys.path.insert(0, TOOLS)
+from lib.uci_process import run_session  # noqa: E402
 from weights import farm  # noqa: E402
 
 # Stage 1's groups (one factor each) are the engine's own: "weights groups"
@@ -125,9 +126,8 @@ def engine_groups(engine):
     """The engine's weight groups: (key, [labels]) in its order, from its
     "weights groups" command."""
     engine = os.path.abspath(engine)
-    out = subprocess.run([engine], input="weights groups\nquit\n", capture_output=True, text=True,
-                         check=True, cwd=os.path.dirname(os.path.abspath(engine))).stdout
-    return [(f[1], f[2:]) for f in (line.split() for line in out.splitlines()) if f and f[0] == "group"]
+    lines = run_session([engine], ["weights groups", "quit"], cwd=os.path.dirname(engine))
+    return [(f[1], f[2:]) for f in (line.split() for line in lines) if f and f[0] == "group"]
 
 
 # ---------------------------------------------------------------- the tuned vector
