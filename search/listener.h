@@ -55,8 +55,8 @@ struct ProgressInfo {
 };
 
 // What a line read during a search asks of it. "isready" is answered and
-// every other command kept for later by the listener itself: to the search
-// they are SearchInput::None.
+// every other command kept for later by the listener itself: those ask
+// nothing (SearchInput::None is also the answer when no line has come).
 enum class SearchInput : int32_t { None, Stop, PonderHit, Quit, EndOfInput };
 
 struct SearchListener {
@@ -65,8 +65,10 @@ struct SearchListener {
     void (*currentMove)(void* context, const CurrentMoveInfo& info) = nullptr;
     void (*line)(void* context, const LineInfo& info) = nullptr;
     void (*progress)(void* context, const ProgressInfo& info) = nullptr;
-    // A line when one has come (None when none has), without waiting.
-    SearchInput (*pollInput)(void* context) = nullptr;
+    // What the input that has come asks of the search, one thing a call,
+    // without waiting: None once nothing more has come. pollStart: the
+    // first call of a poll.
+    SearchInput (*pollInput)(void* context, bool pollStart) = nullptr;
     // The next line, waiting for it (EndOfInput when input has ended).
     SearchInput (*waitInput)(void* context) = nullptr;
 };

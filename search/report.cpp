@@ -161,8 +161,15 @@ void pollSearchInput(SearchWorker& worker) {
     // Once a stop has been read, whatever follows it ("position", "go" of the
     // next move, sent at once by a GUI whose ponder move was wrong) is the
     // command loop's to read after the reply.
-    if (stopRequested(*worker.shared)) return;
-    applySearchInput(*worker.shared, l->pollInput(l->context));
+    // What has arrived is read through, unless one of its lines stops the
+    // search or the input ends.
+    SearchShared& shared = *worker.shared;
+    for (bool pollStart = true; !stopRequested(shared); pollStart = false) {
+        const SearchInput input = l->pollInput(l->context, pollStart);
+        if (input == SearchInput::None) return;
+        applySearchInput(shared, input);
+        if (input == SearchInput::EndOfInput) return;
+    }
 }
 
 void applySearchInput(SearchShared& shared, SearchInput input) {

@@ -3,7 +3,9 @@
 // the total), "d" (the board, its FEN, key and checkers) and "eval" (the
 // static evaluation term by term). They read the position the "position"
 // command set and change nothing; after a refused "position" command "d"
-// shows the empty board and the others say there is no position.
+// shows the empty board and the others say there is no position. A perft
+// reads its input as a search does: "stop" ends it, "isready" is answered
+// during it.
 #include <cinttypes>
 #include <cstdio>
 
@@ -13,6 +15,7 @@
 #include "search/constants.h"
 #include "uci/commands.h"
 #include "uci/decimal.h"
+#include "uci/protocol.h"
 
 namespace {
 
@@ -31,7 +34,7 @@ bool hasPosition(const Position& pos) {
 
 }  // namespace
 
-void handlePerft(const char* text, const Position& pos) {
+void handlePerft(const char* text, Protocol& protocol, const Position& pos, Engine& engine) {
     if (!hasPosition(pos)) return;
     // Each ply holds a move list on the stack: a depth beyond the search's
     // own bound is refused rather than risk the stack.
@@ -41,7 +44,24 @@ void handlePerft(const char* text, const Position& pos) {
         return;
     }
     scratch = pos;
-    const uint64_t total = perftDivide(scratch, depth, stdout);
+    // The count reads its input as a search does, through the same poll:
+    // "stop" and "quit" end it, "ponderhit" asks nothing of it. Tools and
+    // tests whose engine has no protocol listening count to the end.
+    PerftPoll poll;
+    poll.context = &protocol;
+    poll.stopNow = [](void* context) {
+        Protocol& p = *static_cast<Protocol*>(context);
+        for (bool pollStart = true;; pollStart = false) {
+            const SearchInput input = pollArrivedInput(p, pollStart);
+            if (input == SearchInput::Stop || input == SearchInput::Quit) return true;
+            if (input == SearchInput::None || input == SearchInput::EndOfInput) return false;
+        }
+    };
+    const bool polled = engine.shared.listener.context == &protocol;
+    const uint64_t total = perftDivide(scratch, depth, stdout, polled ? &poll : nullptr);
+    if (protocol.quitting) return;
+    if (poll.stopped)
+        printf("info string perft stopped: %u of %u moves counted\n", poll.movesCounted, poll.moveCount);
     printf("\nNodes searched: %" PRIu64 "\n\n", total);
 }
 

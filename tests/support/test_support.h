@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "tools/support/child_process.h"
+#include "tools/cpp/support/child_process.h"
 
 struct Engine;
 struct SearchWorker;
