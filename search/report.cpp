@@ -158,11 +158,10 @@ void addOwedLine(SearchWorker& main, SearchReply& reply) {
 void pollSearchInput(SearchWorker& worker) {
     const SearchListener* l = mainListener(worker);
     if (!l || !l->pollInput) return;
-    // Once a stop has been read, whatever follows it ("position", "go" of the
-    // next move, sent at once by a GUI whose ponder move was wrong) is the
-    // command loop's to read after the reply.
     // What has arrived is read through, unless one of its lines stops the
-    // search or the input ends.
+    // search or the input ends: once a stop has been read, whatever follows
+    // it ("position", "go" of the next move, sent at once by a GUI whose
+    // ponder move was wrong) is the command loop's to read after the reply.
     SearchShared& shared = *worker.shared;
     for (bool pollStart = true; !stopRequested(shared); pollStart = false) {
         const SearchInput input = l->pollInput(l->context, pollStart);
