@@ -1,7 +1,7 @@
 // Where the engine finds Parameters.txt: the working directory first (then
 // nothing extra is printed), else beside the executable, else PREFIX/share/
 // tovrik for an executable in PREFIX/bin, each announced by an info string
-// on the first line; none: the missing-file message. The dump goes to the
+// on the first line; none: an info string saying so. The dump goes to the
 // working directory in every case a file was read.
 #include <gtest/gtest.h>
 
@@ -13,7 +13,10 @@
 
 namespace {
 
-const char* const MissingMessage = "Error. Tovrik.exe and Parameters.txt should be in one folder";
+// No "Error" in it: a GUI probing the engine takes such a first line for a
+// broken program.
+const char* const MissingMessage =
+    "info string no weights file Parameters.txt found: using the built-in weights";
 
 // A weights file whose first weight (EG_DOUBLED_PAWN_PENALTY) tells the
 // copies apart; the rest come from the built-in defaults.
