@@ -24,35 +24,9 @@ targets=${TOVRIK_CROSS:-aarch64 armhf s390x}
 # Nothing here may hang a CI run: each program under the emulator gets a limit.
 limit=900
 
-# ARCH: Debian's architecture, GNU triple, qemu's name.
-declare -A debian=([aarch64]=arm64 [armhf]=armhf [s390x]=s390x)
-declare -A triple=([aarch64]=aarch64-linux-gnu [armhf]=arm-linux-gnueabihf [s390x]=s390x-linux-gnu)
-declare -A qemu=([aarch64]=aarch64 [armhf]=arm [s390x]=s390x)
-
-sudo=""
-[ "$(id -u)" -ne 0 ] && sudo="sudo"
-mkdir -p build-cross
-apt_log=build-cross/apt.log
-apt_get() {
-    if ! DEBIAN_FRONTEND=noninteractive $sudo apt-get -o DPkg::Lock::Timeout=600 -qq "$@" >>"$apt_log" 2>&1; then
-        tail -20 "$apt_log"
-        return 1
-    fi
-}
-missing=()
-for pkg in cmake make clang qemu-user; do
-    dpkg -s "$pkg" >/dev/null 2>&1 || missing+=("$pkg")
-done
-for t in $targets; do
-    for pkg in "libstdc++-12-dev-${debian[$t]}-cross" "binutils-${triple[$t]}"; do
-        dpkg -s "$pkg" >/dev/null 2>&1 || missing+=("$pkg")
-    done
-done
-if [ ${#missing[@]} -gt 0 ]; then
-    echo "Installing: ${missing[*]}"
-    apt_get update
-    apt_get install -y --no-install-recommends "${missing[@]}"
-fi
+source scripts/cross-env.sh
+# shellcheck disable=SC2086
+cross_install $targets
 
 # The native reference and the protocol tests: the build folder of
 # scripts/test.sh, brought up to date.
@@ -84,7 +58,7 @@ fail() {
 
 check_target() {
     local t=$1 dir=build-$1
-    local emulator=(qemu-"${qemu[$t]}" -L "/usr/${triple[$t]}")
+    cross_emulator "$t"
     echo "=== build $dir (cmake/linux-$t.cmake)"
     local start=$SECONDS
     cmake --no-warn-unused-cli -S . -B "$dir" -DCMAKE_BUILD_TYPE=Release \
