@@ -73,4 +73,20 @@ TEST(WeightsLocation, WorkingDirectoryThenBesideTheExecutableThenShare) {
     }
 }
 
+// The build leaves the shipped file beside the engine it makes, so that the
+// engine started anywhere (a GUI probing it in a folder of its own) reads
+// the shipped weights and says where from.
+TEST(WeightsLocation, TheBuildPutsTheShippedFileBesideTheEngine) {
+    const std::string engine = engineBinary();
+    const std::string beside = engine.substr(0, engine.rfind('/') + 1) + "Parameters.txt";
+    EXPECT_EQ(readFile(beside), readFile(sourcePath("Parameters.txt")));
+    TempDir work;
+    int status = -1;
+    const std::string out = runCommand("cd " + shellQuoted(work.path) + " && printf 'quit\\n' | " + shellQuoted(engine), status);
+    EXPECT_EQ(status, 0);
+    char real[PATH_MAX];
+    ASSERT_NE(realpath(beside.c_str(), real), nullptr);
+    EXPECT_EQ(out, "info string weights file " + std::string(real) + "\n");
+}
+
 }  // namespace
