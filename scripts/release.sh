@@ -73,6 +73,12 @@ release() {
     local name=$1 file=$2 how=$3
     shift 3
     cp "$file" "$stage/$name"
+    # A Linux binary must need no library; a Windows one shows it by failing
+    # under wine, which has no mingw library to lend it.
+    if [ "${name#*windows}" = "$name" ] && readelf -d "$stage/$name" 2>/dev/null | grep -q NEEDED; then
+        echo "FAIL: $name is not linked statically"
+        failed=1
+    fi
     local sig
     sig=$(bench "$name" "$@" "$PWD/$stage/$name") || true
     echo "$name: bench $sig"
@@ -89,9 +95,11 @@ build() {
     local dir=build-release/$1
     shift
     echo "=== build $dir $*"
-    # Stripped (-s): the symbols would double a download's size.
+    # Stripped (-s): the symbols would double a download's size. (Through
+    # the Release flags: the toolchain files link statically through the
+    # plain ones.)
     cmake --no-warn-unused-cli -S . -B "$dir" -DCMAKE_BUILD_TYPE=Release -DTOVRIK_TESTS=OFF \
-        -DCMAKE_EXE_LINKER_FLAGS=-s "$@" >/dev/null
+        -DCMAKE_EXE_LINKER_FLAGS_RELEASE=-s "$@" >/dev/null
     if ! cmake --build "$dir" -j"$jobs" --target tovrik >"$dir/build.log" 2>&1; then
         tail -30 "$dir/build.log"
         return 1
@@ -126,10 +134,11 @@ declare -A about=([aarch64]="64-bit ARM: Raspberry Pi 3, 4 and 5 with a 64-bit s
     [s390x]="IBM Z (big-endian)")
 for t in aarch64 armhf s390x; do
     build "linux-$t" -DCMAKE_TOOLCHAIN_FILE="cmake/linux-$t.cmake"
+    # Run without the sysroot (-L): a static binary needs none.
     cross_emulator "$t"
     release "tovrik-linux-$t" "build-release/linux-$t/tovrik" \
         "$clangxx --target=${triple[$t]} over Debian's sysroot, static; ${about[$t]}; benched under ${emulator[0]}" \
-        "${emulator[@]}"
+        "${emulator[0]}"
 done
 
 windows() {
