@@ -29,6 +29,7 @@ from pychess.Players.engineNest import discoverer, is_uci  # noqa: E402
 from pychess.Utils.GameModel import GameModel  # noqa: E402
 from pychess.Utils.TimeModel import TimeModel  # noqa: E402
 from pychess.Utils.const import WHITE, BLACK, NORMALCHESS, reprResult  # noqa: E402
+from pychess.Utils.repr import reprReason_long  # noqa: E402
 from pychess.Variants.normal import NormalBoard  # noqa: E402
 
 accepted = is_uci([engine_path])
@@ -53,6 +54,7 @@ async def play():
 
     def ended(model, reason):
         result["result"] = reprResult[model.status]
+        result["reason"] = reprReason_long.get(reason, str(reason))
         result["moves"] = [str(m) for m in model.moves]
         loop.call_soon(loop.stop)
 
@@ -72,5 +74,5 @@ loop.run_forever()
 if "result" not in result:
     print("the game did not end")
     sys.exit(1)
-print("game of", len(result["moves"]), "plies, result", result["result"])
+print("game of", len(result["moves"]), "plies, result", result["result"], "-", result["reason"])
 print("moves:", " ".join(result["moves"]))
