@@ -409,10 +409,16 @@ ClampReport assignParameters(EvalParams& p, const NumberList& numbers, FILE* dum
 void initParameters(EvalParams& params, const char* text) { loadText(params, text, true); }
 
 void loadParameterFile(EvalParams& params, LoadReport* report) {
+    loadParameterFileAt(locateParameterFile(), params, report);
+}
+
+void loadParameterFileAt(const std::string& path, EvalParams& params, LoadReport* report) {
     std::string text;
-    switch (readWeightsText(locateParameterFile(), text)) {
+    switch (readWeightsText(path, text)) {
         case FileRead::Missing:
-            std::printf("Error. Tovrik.exe and Parameters.txt should be in one folder\n");
+            // A GUI probing the engine takes a first line with "Error" in it
+            // for a broken program: an info string, which every GUI accepts.
+            std::printf("info string no weights file Parameters.txt found: using the built-in weights\n");
             // Without a file the shipped weights are used, but nothing is dumped.
             loadText(params, defaultParameterText(), false, report);
             break;

@@ -7,6 +7,7 @@
 #pragma once
 #include <cstdint>
 #include <cstdio>
+#include <string>
 
 // Every weight of the file in stream order, as the file and the dump spell
 // it: W(NAME, ENTRIES, KINDS, EXPANDER) for a weight that the evaluation
@@ -223,6 +224,9 @@ struct LoadReport {
 // into the record (missing weights come from the built-in defaults) and
 // writes "PERSON INIT.txt", saying on standard output what went wrong.
 void loadParameterFile(EvalParams& params, LoadReport* report = nullptr);
+// The same once the file is located: path is the file to read ("" when
+// none was found: the built-in weights, no dump).
+void loadParameterFileAt(const std::string& path, EvalParams& params, LoadReport* report = nullptr);
 // Loads the weights file at path (relative to the working directory, or
 // absolute) and writes the dump, printing nothing: what went wrong is in
 // the report. With whole, the file must give every number the weights
