@@ -11,6 +11,8 @@
 #                          with the population count instruction)
 #   make TUNING=1 ...      an engine that announces every weight as an option
 #   make test              scripts/test.sh (every build and test)
+#   make release           scripts/release.sh: every binary this machine can
+#                          build, benched, with checksums, in dist/
 #   make install PREFIX=D  engine, tools and Parameters.txt under D
 #   make clean             removes build/ and build-pgo/
 
@@ -29,7 +31,7 @@ PGO_CXX ?= clang++
 endif
 endif
 
-.PHONY: all profile-build test install clean
+.PHONY: all profile-build test release install clean
 
 # Always passed, so that a plain make after a tuning one builds the plain engine.
 TUNING_FLAG = -DTOVRIK_TUNING=$(if $(filter 1,$(TUNING)),ON,OFF)
@@ -50,6 +52,9 @@ endif
 
 test:
 	JOBS=$(JOBS) scripts/test.sh
+
+release:
+	JOBS=$(JOBS) scripts/release.sh
 
 install:
 	cmake -S . -B $(BUILD) $(CONFIGURE)
