@@ -181,5 +181,6 @@ thread_sanitizer_build
 [ "$quick" = 1 ] || JOBS=$jobs scripts/fuzz.sh 30  # each libFuzzer harness for 30 s, clang with ASan and UBSan
 install_check
 bench_signature
+JOBS=$jobs scripts/wasm.sh  # the WebAssembly engine: bench and UCI under node, the browser's worker
 JOBS=$jobs scripts/windows.sh  # the Windows builds under wine
 echo "all builds passed"
