@@ -12,7 +12,8 @@
 #   make TUNING=1 ...      an engine that announces every weight as an option
 #   make wasm              the WebAssembly engine with emscripten: for node in
 #                          build-wasm/tovrik.js (+ tovrik.wasm), for a
-#                          browser's worker in build-wasm/engine/
+#                          browser's worker in build-wasm/engine/, the npm
+#                          package of it in build-wasm/package/
 #   make test              scripts/test.sh (every build and test)
 #   make install PREFIX=D  engine, tools and Parameters.txt under D
 #   make clean             removes build/, build-pgo/ and build-wasm/
@@ -54,7 +55,7 @@ endif
 
 wasm:
 	emcmake cmake -S . -B $(WASM_BUILD) -DCMAKE_BUILD_TYPE=Release
-	cmake --build $(WASM_BUILD) -j$(JOBS) --target tovrik tovrik-web
+	cmake --build $(WASM_BUILD) -j$(JOBS) --target tovrik tovrik-web wasm_package
 
 test:
 	JOBS=$(JOBS) scripts/test.sh

@@ -7,6 +7,8 @@
 #     (tests/wasm/protocol_check.py): isready, a split line, stop,
 #     ponderhit and quit during a search, a clock, the end of input,
 #     EvalFile from the real file system;
+#   - the protocol soak of the native tests (build/test-robust, when the
+#     release build has it) on build-wasm/tovrik-node, at one thread;
 #   - the browser's engine behind web/tovrik-worker.js, in a node worker
 #     thread dressed as a Web Worker (tests/wasm/worker_check.js).
 set -euo pipefail
@@ -58,6 +60,14 @@ fi
 
 echo "=== UCI through pipes: node build-wasm/tovrik.js"
 TOVRIK_ENGINE_COMMAND="node build-wasm/tovrik.js" timeout 300 python3 tests/wasm/protocol_check.py
+
+if [ -x build/test-robust ]; then
+    echo "=== protocol soak of build-wasm/tovrik-node (one thread)"
+    TOVRIK_SOAK_ENGINE="$PWD/build-wasm/tovrik-node" TOVRIK_SOAK_THREADS=1 timeout 900 \
+        build/test-robust --gtest_filter='Soak.*' --gtest_brief=1
+else
+    echo "=== protocol soak skipped: no build/test-robust (the release build's tests)"
+fi
 
 echo "=== the browser's engine behind web/tovrik-worker.js"
 timeout 120 node tests/wasm/worker_check.js build-wasm
