@@ -55,7 +55,7 @@ endif
 
 wasm:
 	emcmake cmake -S . -B $(WASM_BUILD) -DCMAKE_BUILD_TYPE=Release
-	cmake --build $(WASM_BUILD) -j$(JOBS) --target tovrik tovrik-web wasm_package
+	cmake --build $(WASM_BUILD) -j$(JOBS) --target tovrik tovrik-web tovrik-web-mt wasm_package
 
 test:
 	JOBS=$(JOBS) scripts/test.sh
