@@ -3,7 +3,7 @@
 // onmessage, importScripts, close, and fetch of the engine's own files. A
 // message reaches the worker only when its event loop runs, as in a
 // browser, so each check fails if the search holds the loop: isready and
-// stop during go infinite, quit, the lines posted before the engine loaded,
+// stop during go infinite and go perft, quit, the lines posted before the engine loaded,
 // and a file written into the engine's file system for EvalFile; with
 // --isolated, the same for the threaded engine of isolated pages, its
 // threads being node threads dressed likewise.
@@ -114,6 +114,15 @@ function check(name, ok, detail) {
     worker.postMessage("stop");
     check("stop answered with bestmove", await until(seen("bestmove", from), 10000));
     console.log("     stop to bestmove: " + (Date.now() - sent) + " ms");
+
+    from = lines.length;
+    worker.postMessage("go perft 8");
+    await new Promise(resolve => setTimeout(resolve, 300));
+    worker.postMessage("isready");
+    const perftReady = await until(seen("readyok", from));
+    worker.postMessage("stop");
+    check("go perft serves isready and stops on stop", perftReady && await until(seen("Nodes searched", from), 10000) &&
+          lines.slice(from).some(l => l.startsWith("info string perft stopped")));
 
     from = lines.length;
     worker.postMessage({ writeFile: "weights.txt", data: fs.readFileSync(path.join(source, "Parameters.txt")) });
