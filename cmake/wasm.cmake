@@ -67,14 +67,14 @@ set(TOVRIK_WASM_ASYNC_FUNCTIONS
   "perftDivide(Position&, int, _IO_FILE*, PerftPoll*)"
   "unsigned long long (anonymous namespace)::countLeaves<true>(Position&, int, PerftPoll*)"
   "runSearch(Engine&, Position const&, GoParams const&)"
-  "runSearchOn(SearchWorker&, Position const&, GoParams const&)"
+  "waitForStop(SearchShared&)"
   "deepen(SearchWorker&, int)"
   "runIteration(SearchWorker&)"
   "search(SearchWorker&, int, int, float, int, bool)"
   "quiescence(SearchWorker&, int, int, float, int)"
   "checkLimits(SearchWorker&)"
   "countNode(SearchWorker&)"
-  "pollListenerInput(SearchWorker&)")
+  "pollSearchInput(SearchWorker&)")
 string(REPLACE ";" "\n" tovrik_async_lines "${TOVRIK_WASM_ASYNC_FUNCTIONS}")
 set(TOVRIK_WASM_ASYNC_LIST ${CMAKE_BINARY_DIR}/asyncify_functions.txt)
 file(GENERATE OUTPUT ${TOVRIK_WASM_ASYNC_LIST} CONTENT "${tovrik_async_lines}\n")
