@@ -10,6 +10,9 @@
 #                          only (default portable: any x86-64 processor
 #                          with the population count instruction)
 #   make TUNING=1 ...      an engine that announces every weight as an option
+#   make web               the page in web/ (the wasm engine, npm ci, the
+#                          bundle, the engine files copied into web/engine/);
+#                          serve it with python3 web/serve.py
 #   make test              scripts/test.sh (every build and test)
 #   make install PREFIX=D  engine, tools and Parameters.txt under D
 #   make clean             removes build/ and build-pgo/
@@ -29,7 +32,7 @@ PGO_CXX ?= clang++
 endif
 endif
 
-.PHONY: all profile-build test install clean
+.PHONY: all profile-build web test install clean
 
 # Always passed, so that a plain make after a tuning one builds the plain engine.
 TUNING_FLAG = -DTOVRIK_TUNING=$(if $(filter 1,$(TUNING)),ON,OFF)
@@ -47,6 +50,13 @@ profile-build:
 ifdef EXE
 	cp $(PGO_BUILD)/tovrik "$(EXE)"
 endif
+
+# The page's packages are installed exactly as locked (npm ci) only when
+# the lock file is newer than what is installed.
+web: wasm
+	cd web && { [ node_modules/.package-lock.json -nt package-lock.json ] || PUPPETEER_SKIP_DOWNLOAD=1 npm ci --no-audit --no-fund; }
+	cd web && node build.mjs
+	rm -rf web/engine && mkdir -p web/engine && cp build-wasm/engine/* web/engine/
 
 test:
 	JOBS=$(JOBS) scripts/test.sh

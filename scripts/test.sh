@@ -182,4 +182,5 @@ thread_sanitizer_build
 install_check
 bench_signature
 JOBS=$jobs scripts/windows.sh  # the Windows builds under wine
+JOBS=$jobs scripts/web.sh  # the page in headless chromium (builds the wasm engine)
 echo "all builds passed"

@@ -14,6 +14,7 @@ export function createAnalyse({ engine, board, style, hooks }) {
   let evalId = 0;
   let lines = new Map(); // multipv -> info
   let active = false;
+  let orientation = 'white';
 
   const pos = () => game.positions[ply];
   const status = text => { $('#analyse-status').textContent = text; };
@@ -47,7 +48,7 @@ export function createAnalyse({ engine, board, style, hooks }) {
       `<div class="pv" data-multipv="${info.multipv}" data-depth="${info.depth}">` +
       `<span class="score">${scoreText(info.score, white)}</span> ` +
       `<span class="depth">depth ${info.depth}</span> ` +
-      `<span class="moves">${escapeHtml(sanLine(start, info.pv))}</span></div>`).join('');
+      `<span class="line">${escapeHtml(sanLine(start, info.pv))}</span></div>`).join('');
     $('#lines').innerHTML = html;
     const best = lines.get(1);
     if (best?.wdl) {
@@ -58,6 +59,9 @@ export function createAnalyse({ engine, board, style, hooks }) {
       bar.querySelector('.d').style.width = `${d / 10}%`;
       bar.querySelector('.l').style.width = `${l / 10}%`;
       bar.title = `White wins ${w / 10} %, draw ${d / 10} %, Black wins ${l / 10} %`;
+      const text = $('#wdl-text');
+      text.hidden = !active;
+      text.textContent = `White wins ${(w / 10).toFixed(1)} % · draw ${(d / 10).toFixed(1)} % · Black wins ${(l / 10).toFixed(1)} %`;
     }
     if (best?.pv[0] && active) {
       board.arrows([{ orig: best.pv[0].slice(0, 2), dest: best.pv[0].slice(2, 4), brush: 'paleBlue' }]);
@@ -121,7 +125,7 @@ export function createAnalyse({ engine, board, style, hooks }) {
     const p = pos();
     const last = ply > 0 ? game.moves[ply - 1].uci : undefined;
     board.show(p, {
-      orientation: board.orientation(),
+      orientation,
       movable: p.turn,
       lastMove: last ? [last.slice(0, 2), last.slice(2, 4)] : undefined,
       onMove: userMoved,
@@ -133,7 +137,7 @@ export function createAnalyse({ engine, board, style, hooks }) {
     $('#fen').value = fen;
     $('#link').href = '#fen=' + encodeURIComponent(fen);
     hooks.set({ fen, turn: p.turn });
-    $('#wdl').hidden = !lines.get(1)?.wdl;
+    $('#wdl').hidden = $('#wdl-text').hidden = !lines.get(1)?.wdl;
   }
 
   function positionChanged() {
@@ -160,8 +164,9 @@ export function createAnalyse({ engine, board, style, hooks }) {
   }
 
   // A game (from the Play panel, a PGN) or a position to look at.
-  function setLine(g, at = g.moves.length) {
+  function setLine(g, at = g.moves.length, side = orientation) {
     game = g;
+    orientation = side;
     ply = at;
     positionChanged();
   }
@@ -181,7 +186,7 @@ export function createAnalyse({ engine, board, style, hooks }) {
     active = on;
     $('#analyse').hidden = !on;
     if (!on) {
-      $('#wdl').hidden = true;
+      $('#wdl').hidden = $('#wdl-text').hidden = true;
       if (analysing) stopSearch();
       return;
     }
@@ -206,6 +211,11 @@ export function createAnalyse({ engine, board, style, hooks }) {
   $('#nav-prev').addEventListener('click', () => go(ply - 1));
   $('#nav-next').addEventListener('click', () => go(ply + 1));
   $('#nav-last').addEventListener('click', () => go(game.moves.length));
+  $('#flip').addEventListener('click', () => {
+    orientation = orientation === 'white' ? 'black' : 'white';
+    render();
+    renderLines();
+  });
   $('#analyse-moves').addEventListener('click', e => {
     const li = e.target.closest('li');
     if (li) go(Number(li.dataset.ply));

@@ -60,7 +60,7 @@ $('#tab-analyse').addEventListener('click', () => showTab('analyse'));
 $('#game-to-analysis').addEventListener('click', () => {
   const game = play.game();
   showTab('analyse');
-  if (game) analyse.setLine(prefix(game, game.moves.length)); // a copy: the game may go on
+  if (game) analyse.setLine(prefix(game, game.moves.length), undefined, play.human()); // a copy: the game may go on
 });
 $('#play-from-here').addEventListener('click', () => {
   const fen = analyse.fen();

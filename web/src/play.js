@@ -174,5 +174,5 @@ export function createPlay({ engine, board, style, hooks }) {
     navigator.clipboard?.writeText(text.value).catch(() => document.execCommand('copy'));
   });
 
-  return { show, start, game: () => game };
+  return { show, start, game: () => game, human: () => human };
 }
