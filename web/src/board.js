@@ -20,6 +20,14 @@ export function createBoard(el) {
     drawable: { enabled: true },
   });
 
+  // Chessground keeps the board's place on the screen until a scroll or a
+  // resize; anything above it that grows or shrinks (a clock shown, a status
+  // line) would make a click land on the wrong square, so the place is
+  // measured again on each press.
+  for (const type of ['mousedown', 'touchstart']) {
+    el.addEventListener(type, () => cg.state.dom.bounds.clear(), { capture: true, passive: true });
+  }
+
   function userMoved(orig, dest) {
     if (!shown) return;
     const pawn = shown.board.get(parseSquare(orig))?.role === 'pawn';

@@ -115,6 +115,7 @@ test('a game against the lowest level is played to its end', { timeout: 400000 }
   const back = gameFromPgn(pgn);
   assert.equal(back.error, undefined, pgn);
   assert.equal(fenOf(current(back.game)), await body(page, 'fen'));
+  await new Promise(r => setTimeout(r, 400)); // the last move's animation
   await page.screenshot({ path: path.join(shots, 'play.png') });
   console.log(`# game: seed ${seed}, ${back.game.moves.length} plies, ${result}, ${status}`);
   await page.close();
@@ -129,15 +130,14 @@ test('a position from the address is analysed at once, and stop ends it', { time
     return lines.length === 3 && lines.every(l => Number(l.dataset.depth) >= 6);
   }, { timeout: 60000 });
   const lines = await page.$$eval('.pv', els => els.map(e => e.textContent));
-  for (const line of lines) assert.match(line, /^(#-?\d+|[+-]?\d+\.\d\d) depth \d+ 1\. ([KQRBN]?[a-h]?[1-8]?x?[a-h][1-8]|O-O)/, line);
+  for (const line of lines) assert.match(line, /^(#-?\d+|[+-]?\d+\.\d\d) depth \d+ \d+\.(\.\.)? ([KQRBN]?[a-h]?[1-8]?x?[a-h][1-8]|O-O)/, line);
   // Qxf7 mates: the first line says so.
-  assert.match(lines[0], /^#1 depth \d+ 1\. Qxf7#/);
+  assert.match(lines[0], /^#1 depth \d+ 4\. Qxf7#/);
   assert.equal(await body(page, 'analysing'), 'yes');
   assert.equal(await page.$eval('#fen', el => el.value), FEN);
   assert.equal(await page.$eval('#link', el => el.getAttribute('href')), '#fen=' + encodeURIComponent(FEN));
   const wdl = await page.$$eval('#wdl span', els => els.map(e => parseFloat(e.style.width)));
   assert.equal(Math.round(wdl.reduce((a, b) => a + b, 0)), 100, `wdl bar ${wdl}`);
-  await page.screenshot({ path: path.join(shots, 'analysis.png') });
   await page.click('#analyse-toggle');
   await page.waitForFunction(() => !document.body.dataset.analysing && document.body.dataset.stopMs, { timeout: 5000 });
   assert.equal(await page.$eval('#analyse-toggle', el => el.textContent), 'Analyse');
@@ -177,6 +177,15 @@ test('a style slider moves the evaluation, term by term', { timeout: 120000 }, a
   for (const term of ['Material', 'Pawn structure', 'Passed pawns']) {
     assert.deepEqual(row(afterText, term), row(earlier, term), `${term} moved with Mobility`);
   }
+  // The search takes the slider too: lines come, and stop ends them.
+  await page.click('#analyse-toggle');
+  await page.waitForFunction(() => {
+    const lines = [...document.querySelectorAll('.pv')];
+    return lines.length === 3 && lines.every(l => Number(l.dataset.depth) >= 8);
+  }, { timeout: 60000 });
+  await page.screenshot({ path: path.join(shots, 'analysis.png') });
+  await page.click('#analyse-toggle');
+  await page.waitForFunction(() => !document.body.dataset.analysing, { timeout: 5000 });
   await page.close();
 });
 
