@@ -12,7 +12,8 @@
 #   make TUNING=1 ...      an engine that announces every weight as an option
 #   make wasm              the WebAssembly engine with emscripten: for node in
 #                          build-wasm/tovrik.js (+ tovrik.wasm), for a
-#                          browser's worker in build-wasm/engine/
+#                          browser's worker in build-wasm/engine/, the npm
+#                          package of it in build-wasm/package/
 #   make web               the page in web/ (the wasm engine, npm ci, the
 #                          bundle, the engine files copied into web/engine/);
 #                          serve it with python3 web/serve.py
@@ -57,7 +58,7 @@ endif
 
 wasm:
 	emcmake cmake -S . -B $(WASM_BUILD) -DCMAKE_BUILD_TYPE=Release
-	cmake --build $(WASM_BUILD) -j$(JOBS) --target tovrik tovrik-web
+	cmake --build $(WASM_BUILD) -j$(JOBS) --target tovrik tovrik-web wasm_package
 
 # The page's packages are installed exactly as locked (npm ci) only when
 # the lock file is newer than what is installed.

@@ -69,3 +69,28 @@ if(EXISTS /usr/share/nodejs/acorn)
 endif()
 set_target_properties(tovrik-web PROPERTIES OUTPUT_NAME tovrik RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/engine
   LINK_DEPENDS ${TOVRIK_WASM_PRE_JS})
+
+# build-wasm/tovrik-node: the node engine as one program without arguments,
+# for a GUI or a harness that takes a single executable.
+file(WRITE ${CMAKE_BINARY_DIR}/generated/tovrik-node "#!/bin/sh\nexec node \"$(dirname \"$0\")/tovrik.js\" \"$@\"\n")
+file(COPY ${CMAKE_BINARY_DIR}/generated/tovrik-node DESTINATION ${CMAKE_BINARY_DIR}
+     FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
+
+# build-wasm/package/: the npm package for web pages (package/package.json.in,
+# its README, the worker, the browser's engine), ready for npm pack. Its
+# version is the engine's, year and month of the build ("id name Tovrik
+# 27.1" is 27.1.0).
+string(TIMESTAMP tovrik_year "%Y")
+string(TIMESTAMP tovrik_month "%m")
+math(EXPR tovrik_year "${tovrik_year} % 1000")
+math(EXPR tovrik_month "${tovrik_month} + 0")
+set(TOVRIK_PACKAGE_VERSION "${tovrik_year}.${tovrik_month}.0")
+configure_file(${CMAKE_SOURCE_DIR}/package/package.json.in ${CMAKE_BINARY_DIR}/package/package.json @ONLY)
+add_custom_target(wasm_package
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/package/engine
+  COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/package/README.md ${CMAKE_SOURCE_DIR}/web/tovrik-worker.js
+          ${CMAKE_BINARY_DIR}/package/
+  COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_BINARY_DIR}/engine/tovrik.js ${CMAKE_BINARY_DIR}/engine/tovrik.wasm
+          ${CMAKE_BINARY_DIR}/package/engine/
+  DEPENDS tovrik-web
+  VERBATIM)

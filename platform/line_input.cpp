@@ -70,8 +70,8 @@ bool lineBuffered() {
 }  // namespace
 
 bool inputAvailable() {
-    // Each poll takes in at most one read of what has arrived, so that a
-    // flood of input cannot hold the search here.
+    // Each call takes in at most one read of what has arrived; the poll
+    // calls again while whole lines come, up to a bound of its own.
     if (lineBuffered()) return true;
     if (!standardInputPending()) return false;
     if (inputEnd == sizeof inputBuffer) compactInput();

@@ -2,6 +2,15 @@
 // buffer of our own, which each layer fills through readStandardInput, and
 // inputAvailable takes in what has arrived (never waiting for more) and
 // says whether a whole line is there.
+//
+// The source of the bytes is these two functions alone, so a new platform
+// (a browser or node.js build, say) provides only them: the search's poll
+// asks standardInputPending and, when it says yes, takes one
+// readStandardInput, which then must not wait; it calls inputAvailable and
+// readLine again and again until no whole line is left, so whatever a
+// source hands over per read, the poll reads all that has arrived. Only
+// the command loop, idle between commands, calls readStandardInput without
+// asking first and may wait there for input.
 #pragma once
 #include <cstddef>
 

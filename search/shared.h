@@ -94,3 +94,6 @@ inline uint32_t searchTicks(const SearchShared& shared) {
 
 inline bool stopRequested(const SearchShared& shared) { return shared.stop.load(std::memory_order_relaxed); }
 inline void requestStop(SearchShared& shared) { shared.stop.store(true, std::memory_order_relaxed); }
+// For a command that reads its input as a search does (a perft), which no
+// search's limits start.
+inline void clearStopRequest(SearchShared& shared) { shared.stop.store(false, std::memory_order_relaxed); }

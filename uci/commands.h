@@ -13,9 +13,13 @@ constexpr size_t MaxLineLength = 65535;
 void commandLoop(Protocol& protocol, Position& pos, Engine& engine);
 // One command line (ending with or without its line feed), as the loop runs it.
 void runCommand(char* line, Protocol& protocol, Position& pos, Engine& engine);
-// Keeps a line read during a search for the command loop, which runs it after
-// the reply. False when there is no room.
-bool deferLine(const char* line);
+// Whether a line as the loop reads it was cut at MaxLineLength: it filled
+// the buffer without reaching its line feed.
+inline bool lineWasCut(const char* line) {
+    size_t length = 0;
+    while (length < MaxLineLength && line[length]) ++length;
+    return length == MaxLineLength && line[length - 1] != '\n';
+}
 // With chess960 the FEN's castling field and the castling moves follow the
 // Chess960 conventions (the option UCI_Chess960).
 void handlePosition(const char* text, Position& pos, bool chess960 = false);
@@ -23,7 +27,9 @@ void handleGo(const char* text, Protocol& protocol, const Position& pos, Engine&
 // Appends the legal moves named by the tokens of text; unknown tokens are dropped.
 void parseSearchMoves(const char* text, MoveList& list, const Position& pos);
 // Commands beyond the protocol, for testing and tuning (uci/debug_commands.cpp):
-// "go perft N", "d" and "eval".
-void handlePerft(const char* text, const Position& pos);
+// "go perft N", "d" and "eval". A perft serves input as a search does
+// ("isready" at once, "stop" ends it with the moves counted so far, "quit"
+// ends it silently, other lines wait for the loop).
+void handlePerft(const char* text, Protocol& protocol, const Position& pos, Engine& engine);
 void handleDisplay(const Position& pos);
 void handleEval(const Position& pos, Engine& engine);

@@ -3,7 +3,9 @@
 // the total), "d" (the board, its FEN, key and checkers) and "eval" (the
 // static evaluation term by term). They read the position the "position"
 // command set and change nothing; after a refused "position" command "d"
-// shows the empty board and the others say there is no position.
+// shows the empty board and the others say there is no position. A perft
+// reads its input as a search does: "stop" ends it, "isready" is answered
+// during it.
 #include <cinttypes>
 #include <cstdio>
 
@@ -13,6 +15,7 @@
 #include "search/constants.h"
 #include "uci/commands.h"
 #include "uci/decimal.h"
+#include "uci/protocol.h"
 
 namespace {
 
@@ -31,7 +34,7 @@ bool hasPosition(const Position& pos) {
 
 }  // namespace
 
-void handlePerft(const char* text, const Position& pos) {
+void handlePerft(const char* text, Protocol& protocol, const Position& pos, Engine& engine) {
     if (!hasPosition(pos)) return;
     // Each ply holds a move list on the stack: a depth beyond the search's
     // own bound is refused rather than risk the stack.
@@ -41,7 +44,23 @@ void handlePerft(const char* text, const Position& pos) {
         return;
     }
     scratch = pos;
-    const uint64_t total = perftDivide(scratch, depth, stdout);
+    // The count reads its input as a search does, through the same poll
+    // and the same stop request; tools and tests without a protocol count
+    // to the end.
+    SearchShared& shared = engine.shared;
+    clearStopRequest(shared);
+    PerftPoll poll;
+    poll.context = &shared;
+    poll.stopNow = [](void* context) {
+        SearchShared& s = *static_cast<SearchShared*>(context);
+        serveArrivedInput(*listeningProtocol(s), s);
+        return stopRequested(s);
+    };
+    const bool polled = listeningProtocol(shared) == &protocol;
+    const uint64_t total = perftDivide(scratch, depth, stdout, polled ? &poll : nullptr);
+    if (protocol.quitting) return;
+    if (poll.stopped)
+        printf("info string perft stopped: %u of %u moves counted\n", poll.movesCounted, poll.moveCount);
     printf("\nNodes searched: %" PRIu64 "\n\n", total);
 }
 

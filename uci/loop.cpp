@@ -1,34 +1,21 @@
 // The UCI command loop: one line at a time, the command recognised by the
 // first characters of the line, tested in a fixed order. Lines that the
-// search's input poll read on the loop's behalf wait here, in order, and
-// run before anything new is read.
+// input poll of a search or a perft read on the loop's behalf wait in the
+// command queue, in order, and run before anything new is read.
 #include <cstdio>
 #include <cstring>
 
 #include "eval/live_weights.h"
 #include "platform/platform.h"
 #include "search/engine.h"
+#include "uci/command_queue.h"
 #include "uci/commands.h"
 #include "uci/options.h"
 
 namespace {
 
-// Deferred lines, each stored with its terminating zero.
-char deferred[1 << 20];
-size_t deferredStart = 0, deferredEnd = 0;
-
-// The next line: a deferred one first, else one from standard input.
-bool nextLine(char* line, size_t size) {
-    if (deferredStart == deferredEnd) return readLine(line, size);
-    const char* from = deferred + deferredStart;
-    size_t length = strlen(from);
-    size_t copied = length < size - 1 ? length : size - 1;
-    memcpy(line, from, copied);
-    line[copied] = 0;
-    deferredStart += length + 1;
-    if (deferredStart == deferredEnd) deferredStart = deferredEnd = 0;
-    return true;
-}
+// The next line: a queued one first, else one from standard input.
+bool nextLine(char* line, size_t size) { return takeQueuedLine(line, size) || readLine(line, size); }
 
 bool startsWith(const char* line, const char* word) { return strncmp(line, word, strlen(word)) == 0; }
 
@@ -88,19 +75,10 @@ bool isWord(const char* line, const char* word) {
 
 }  // namespace
 
-bool deferLine(const char* line) {
-    size_t length = strnlen(line, MaxLineLength);
-    if (sizeof deferred - deferredEnd < length + 1) return false;
-    memcpy(deferred + deferredEnd, line, length);
-    deferred[deferredEnd + length] = 0;
-    deferredEnd += length + 1;
-    return true;
-}
-
 void runCommand(char* line, Protocol& protocol, Position& pos, Engine& engine) {
     if (startsWith(line, "go perft")) {
-        handlePerft(restOfLine(line, 8), pos);
-    } else if (startsWith(line, "go")) {
+        handlePerft(restOfLine(line, 8), protocol, pos, engine);
+    } else if (isGoLine(line)) {
         handleGo(restOfLine(line, 3), protocol, pos, engine);
     } else if (startsWith(line, "position")) {
         handlePosition(restOfLine(line, 9), pos, engine.shared.settings.chess960 != 0);

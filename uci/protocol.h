@@ -24,15 +24,22 @@ struct Protocol {
     uint8_t announcesWeights;
 };
 
-// One line read while a search runs or waits for its "stop" (null: the end
-// of input): "stop", "ponderhit", "isready" and "quit" act at once, every
-// other line waits for the command loop.
+// One line read while a search or a perft runs or waits for its "stop"
+// (null: the end of input): "isready" and "quit" act at once, and so do
+// "stop" and "ponderhit" unless a "go" waits in the command queue (then
+// they are queued behind it, for its search); every other line waits for
+// the command loop.
 void serveSearchInput(Protocol& protocol, SearchShared& shared, const char* line);
+// Serves what has arrived on standard input, without waiting: first the
+// "stop" and "ponderhit" queued for this search behind its "go", then
+// every whole line that has come (up to a bound per call), until one stops
+// the search.
+void serveArrivedInput(Protocol& protocol, SearchShared& shared);
 // After the iterations of an infinite or ponder search ran out: serves input
 // until "stop", "ponderhit", "quit" or the end of input (while
 // waitsForStop holds).
 void waitForStop(SearchShared& shared);
-// Between the nodes of the main thread: serves a line when one has come.
+// Between the nodes of the main thread: serves what has arrived.
 void pollInput(SearchWorker& worker);
 
 // The info lines (uci/output.cpp).

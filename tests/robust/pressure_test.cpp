@@ -221,3 +221,40 @@ TEST(InputFlood, LongLinesDuringASearchAreReadAndStopIsAnswered) {
 }
 
 }  // namespace
+
+namespace {
+
+// A backlog of lines behind a running search, within what the engine keeps
+// for after it: the poll reads all that has arrived, not a line a time, so
+// the "stop" behind 100,000 lines is answered while the lines still run
+// after the reply, in order (the position they end with is the one searched
+// next). A line a poll took about 2 ms a line, minutes for this backlog.
+TEST(InputFlood, StopBehindAQueuedBacklogIsAnswered) {
+    EngineProcess engine;
+    engine.send("isready");
+    ASSERT_TRUE(engine.waitFor("readyok", Generous));
+    engine.send("position startpos");
+    engine.send("go infinite");
+    std::string backlog;
+    for (int i = 0; i < 100000; ++i) backlog += "xyz\n";
+    backlog += "position startpos moves e2e4\nstop\nisready";
+    std::thread writer([&engine, &backlog] { engine.send(backlog); });
+    std::vector<std::string> seen;
+    const bool replied = engine.waitFor("bestmove", Generous, &seen);
+    const bool ready = replied && engine.waitFor("readyok", Generous, &seen);
+    if (!ready) engine.finish(0);  // a stuck engine is killed, which ends the writer's wait
+    writer.join();
+    ASSERT_TRUE(replied) << "no reply to the stop behind the backlog";
+    ASSERT_TRUE(ready);
+    EXPECT_EQ(countLines(seen, "info string too many commands waiting"), 0u);
+    engine.send("go depth 3");
+    ASSERT_TRUE(engine.waitFor("bestmove", Generous, &seen));
+    // Every Black move after 1. e4 starts on rank 7 or 8, no White one does.
+    const std::string& reply = seen.back();
+    EXPECT_TRUE(reply.size() > 10 && (reply[10] == '7' || reply[10] == '8'))
+        << "not a Black reply after e2e4: " << seen.back();
+    engine.send("quit");
+    EXPECT_EQ(engine.waitExit(Generous), 0);
+}
+
+}  // namespace
