@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The page in the browser: installs what is missing (Debian's chromium, node
-# and npm), builds the page (make web: the wasm engine, npm ci, the bundle,
-# the engine files beside it), runs the page's own tests under node, then
+# and npm, and emscripten for the engine), builds the page (make web: the
+# wasm engine, npm ci, the bundle, the engine files beside it), runs the
+# page's own tests under node, then
 # the browser test: Debian's chromium, headless, driven by puppeteer-core
 # against the page served on 127.0.0.1 (screenshots in reports/web/).
 #
@@ -21,6 +22,10 @@ install_packages() {
     command -v node >/dev/null 2>&1 || missing+=(nodejs)
     command -v npm >/dev/null 2>&1 || missing+=(npm)
     command -v python3 >/dev/null 2>&1 || missing+=(python3)
+    # make web builds the engine first (make wasm).
+    for pkg in cmake make emscripten node-acorn; do
+        dpkg -s "$pkg" >/dev/null 2>&1 || missing+=("$pkg")
+    done
     [ ${#missing[@]} -eq 0 ] && return
     echo "=== installing: ${missing[*]}"
     local sudo=""

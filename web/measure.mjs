@@ -64,6 +64,34 @@ try {
   console.log(`- in the page (performance.now() at uciok): ${summary(ready)} ms`);
   console.log(`- from the test's goto to the ready hook: ${summary(wall)} ms\n`);
 
+  // The worker alone, in a page of its own context: from new Worker() to
+  // its first line and to uciok, and the page's own start (DOMContentLoaded).
+  const first = [];
+  const uciok = [];
+  const dom = [];
+  for (let i = 0; i < loads; i++) {
+    const context = await browser.createBrowserContext();
+    const page = await watchedPage(context, problems);
+    await page.goto(server.url + 'index.html');
+    dom.push(await page.evaluate(() => performance.getEntriesByType('navigation')[0].domContentLoadedEventEnd));
+    await page.waitForFunction(() => document.body.dataset.engine === 'ready', { timeout: 60000 });
+    const t = await page.evaluate(() => new Promise(resolve => {
+      const t0 = performance.now();
+      let t1;
+      const w = new Worker('tovrik-worker.js');
+      w.onmessage = e => {
+        if (t1 === undefined) t1 = performance.now() - t0;
+        if (e.data === 'uciok') { w.terminate(); resolve([t1, performance.now() - t0]); }
+      };
+      w.postMessage('uci');
+    }));
+    first.push(t[0]);
+    uciok.push(t[1]);
+    await context.close();
+  }
+  console.log(`- of which the page itself, to DOMContentLoaded: ${summary(dom)} ms`);
+  console.log(`- a second worker on a loaded page, new Worker() to its first line: ${summary(first)} ms, to uciok: ${summary(uciok)} ms\n`);
+
   // Stop during "go infinite": the page times it from its postMessage of
   // "stop" to the bestmove's arrival.
   const page = await watchedPage(browser, problems);

@@ -189,6 +189,21 @@ test('a style slider moves the evaluation, term by term', { timeout: 120000 }, a
   await page.close();
 });
 
+test('a game from a set position, and a pawn becomes the piece chosen', { timeout: 60000 }, async () => {
+  const page = await openPage(`#fen=${encodeURIComponent('7k/1P5p/8/8/8/8/6K1/8 w - - 0 1')}`);
+  await page.select('#colour', 'white');
+  await page.click('#play-from-here');
+  await page.waitForFunction(() => document.body.dataset.turn === 'white' && !document.body.dataset.thinking, { timeout: 10000 });
+  await clickSquare(page, 49, 'white'); // b7
+  await clickSquare(page, 57, 'white'); // b8
+  await page.waitForSelector('.promotion button[data-role="knight"]', { timeout: 5000 });
+  await page.click('.promotion button[data-role="knight"]');
+  await page.waitForFunction(() => document.body.dataset.turn === 'white' && !document.body.dataset.thinking, { timeout: 30000 });
+  assert.match(await page.$$eval('#play-moves li', els => els.map(e => e.textContent).join(' ')), /^1\.b8=N [Kh]/);
+  assert.match(await page.$eval('#pgn-out', el => el.value), /\[FEN "7k\/1P5p\/8\/8\/8\/8\/6K1\/8 w - - 0 1"\][\s\S]*1\. b8=N [Kh]/);
+  await page.close();
+});
+
 test('a phone-sized screen needs no sideways scrolling', { timeout: 90000 }, async () => {
   const page = await watchedPage(browser, problems, { width: 390, height: 844, deviceScaleFactor: 1, isMobile: true, hasTouch: true });
   await page.goto(server.url + `index.html#fen=${encodeURIComponent(FEN)}&analyse=1`);
