@@ -2,13 +2,14 @@
 # The page in the browser: installs what is missing (Debian's chromium, node
 # and npm, and emscripten for the engine), builds the page (make web: the
 # wasm engine, npm ci, the bundle, the engine files beside it), runs the
-# page's own tests under node, then
-# the browser test: Debian's chromium, headless, driven by puppeteer-core
-# against the page served on 127.0.0.1 (screenshots in reports/web/).
+# page's own tests under node, then the browser test: Debian's chromium,
+# headless, driven by puppeteer-core against the page served on 127.0.0.1.
 #
 # Environment: JOBS (parallel jobs of the wasm build); CHROMIUM (the browser,
 # else chromium on PATH); TOVRIK_WEB_SEED (the random mover's seed of the
-# browser test's game, printed with each run).
+# browser test's game, printed with each run); TOVRIK_WEB_SHOTS (the folder
+# of the screenshots, default build-web/screenshots; reports/web renews the
+# committed ones).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 

@@ -3,7 +3,7 @@
 // legal moves, a position opened from the address is analysed and "stop"
 // ends it, a style slider moves the evaluation, a phone-sized screen needs
 // no sideways scrolling, and nothing is written to the console as an
-// error. Screenshots go to reports/web/.
+// error. Screenshots: play.png, analysis.png, phone.png.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { mkdirSync } from 'node:fs';
@@ -14,7 +14,10 @@ import { makeSquare, squareFile, squareRank } from 'chessops/util';
 import { startServer, launchBrowser, watchedPage, repoRoot } from './browser-lib.mjs';
 import { gameFromPgn, fenOf, current } from '../src/game.js';
 
-const shots = path.join(repoRoot, 'reports', 'web');
+// The screenshots go to build-web/screenshots/ unless TOVRIK_WEB_SHOTS names
+// a folder (reports/web for the committed ones), so that a test run leaves
+// the tracked files as they were.
+const shots = path.resolve(repoRoot, process.env.TOVRIK_WEB_SHOTS || 'build-web/screenshots');
 const problems = [];
 let server, browser, closeBrowser;
 
