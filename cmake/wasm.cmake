@@ -14,9 +14,10 @@
 # allows from the search's poll (platform/wasm.cpp).
 # Asyncify instruments only what it must: the functions that call the
 # host's asynchronous imports directly (found by itself), and those that
-# reach them through the listener's function pointers, which it is told to
-# ignore otherwise: the way from main through the command loop and the
-# search down to the poll, and the wait for stop. A name inlined away is
+# reach them through function pointers (the search's listener, the poll of
+# go perft), which it is told to ignore otherwise: the way from main through
+# the command loop and the search or the perft count down to the poll, and
+# the wait for stop. A name inlined away is
 # merely warned about; one missing here aborts the engine at its first
 # poll, which the protocol test of scripts/wasm.sh meets. The names are
 # those of the wasm's name section: whole signatures (a wildcard after an
@@ -26,7 +27,9 @@ set(TOVRIK_WASM_ASYNC_FUNCTIONS
   "commandLoop(Protocol&, Position&, Engine&)"
   "runCommand(char*, Protocol&, Position&, Engine&)"
   "handleGo(char const*, Protocol&, Position const&, Engine&)"
-  "handlePerft(char const*, Position const&)"
+  "handlePerft(char const*, Protocol&, Position const&, Engine&)"
+  "perftDivide(Position&, int, _IO_FILE*, PerftPoll*)"
+  "unsigned long long (anonymous namespace)::countLeaves<true>(Position&, int, PerftPoll*)"
   "runSearch(Engine&, Position const&, GoParams const&)"
   "runSearchOn(SearchWorker&, Position const&, GoParams const&)"
   "deepen(SearchWorker&, int)"
@@ -38,7 +41,7 @@ set(TOVRIK_WASM_ASYNC_FUNCTIONS
   "pollListenerInput(SearchWorker&)")
 string(REPLACE ";" "\n" tovrik_async_lines "${TOVRIK_WASM_ASYNC_FUNCTIONS}")
 set(TOVRIK_WASM_ASYNC_LIST ${CMAKE_BINARY_DIR}/asyncify_functions.txt)
-file(WRITE ${TOVRIK_WASM_ASYNC_LIST} "${tovrik_async_lines}\n")
+file(GENERATE OUTPUT ${TOVRIK_WASM_ASYNC_LIST} CONTENT "${tovrik_async_lines}\n")
 # WebAssembly's later features that every current browser and node run:
 # float-to-integer conversion without a trap check (the search's depths are
 # floats), sign extension, and bulk copies of memory (the position's copies).
@@ -54,7 +57,7 @@ set(TOVRIK_WASM_LINK
   -sEXIT_RUNTIME=1
   --pre-js ${TOVRIK_WASM_PRE_JS})
 target_link_options(tovrik PRIVATE ${TOVRIK_WASM_LINK} -sENVIRONMENT=node -sNODERAWFS=1)
-set_property(TARGET tovrik APPEND PROPERTY LINK_DEPENDS ${TOVRIK_WASM_PRE_JS})
+set_property(TARGET tovrik APPEND PROPERTY LINK_DEPENDS ${TOVRIK_WASM_PRE_JS} ${TOVRIK_WASM_ASYNC_LIST})
 
 add_executable(tovrik-web main.cpp)
 target_link_libraries(tovrik-web tovrik_core)
@@ -68,7 +71,7 @@ if(EXISTS /usr/share/nodejs/acorn)
     CXX_LINKER_LAUNCHER "${CMAKE_COMMAND};-E;env;NODE_PATH=/usr/share/nodejs")
 endif()
 set_target_properties(tovrik-web PROPERTIES OUTPUT_NAME tovrik RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/engine
-  LINK_DEPENDS ${TOVRIK_WASM_PRE_JS})
+  LINK_DEPENDS "${TOVRIK_WASM_PRE_JS};${TOVRIK_WASM_ASYNC_LIST}")
 
 # build-wasm/tovrik-node: the node engine as one program without arguments,
 # for a GUI or a harness that takes a single executable.

@@ -85,6 +85,18 @@ def infinite_search_reads_input(e):
 
 
 @case
+def perft_reads_input(e):
+    e.send("position startpos")
+    e.send("go perft 8")
+    time.sleep(0.5)
+    e.send("isready")
+    lines_until(e, "readyok")
+    e.send("stop")
+    seen = lines_until(e, "Nodes searched", timeout=10)
+    check("go perft serves isready and stops on stop", any(l.startswith("info string perft stopped") for l in seen))
+
+
+@case
 def ponderhit_turns_to_the_clock(e):
     e.send("position startpos moves e2e4")
     e.send("go ponder wtime 2000 btime 2000")
