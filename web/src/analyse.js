@@ -226,5 +226,9 @@ export function createAnalyse({ engine, board, style, hooks }) {
     if (e.key === 'ArrowRight') go(ply + 1);
   });
 
-  return { show, setLine, openFen, sliderMoved: evaluate, fen: () => fenOf(pos()) };
+  // A slider moved: only the panel on show may take the engine (a game in
+  // the Play panel keeps its search).
+  const sliderMoved = () => { if (active) evaluate(); };
+
+  return { show, setLine, openFen, sliderMoved, fen: () => fenOf(pos()) };
 }
