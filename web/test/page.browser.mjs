@@ -121,6 +121,12 @@ test('a game against the lowest level is played to its end', { timeout: 400000 }
   await new Promise(r => setTimeout(r, 400)); // the last move's animation
   await page.screenshot({ path: path.join(shots, 'play.png') });
   console.log(`# game: seed ${seed}, ${back.game.moves.length} plies, ${result}, ${status}`);
+  // The finished game goes to the analysis board whole.
+  const finalFen = await body(page, 'fen');
+  await page.click('#game-to-analysis');
+  await page.waitForFunction(() => !document.querySelector('#analyse').hidden, { timeout: 5000 });
+  assert.equal(await page.$$eval('#analyse-moves li', els => els.length), back.game.moves.length);
+  assert.equal(await page.$eval('#fen', el => el.value), finalFen);
   await page.close();
 });
 
@@ -189,6 +195,31 @@ test('a style slider moves the evaluation, term by term', { timeout: 120000 }, a
   await page.screenshot({ path: path.join(shots, 'analysis.png') });
   await page.click('#analyse-toggle');
   await page.waitForFunction(() => !document.body.dataset.analysing, { timeout: 5000 });
+  await page.close();
+});
+
+test('a PGN is loaded and stepped through', { timeout: 60000 }, async () => {
+  const page = await openPage();
+  await page.click('#tab-analyse');
+  await page.click('#analyse details:not([open]) summary'); // "Load PGN"
+  await page.type('#pgn-in', '[Event "x"]\n\n1. e4 e5 2. Nf3 Nc6 3. Bb5 a6 {the Ruy Lopez} 4. Ba4 *');
+  await page.click('#load-pgn');
+  const fen = () => page.$eval('#fen', el => el.value);
+  await page.waitForFunction(() => document.querySelectorAll('#analyse-moves li').length === 7, { timeout: 5000 });
+  assert.equal(await fen(), 'r1bqkbnr/1ppp1ppp/p1n5/4p3/B3P3/5N2/PPPP1PPP/RNBQK2R b KQkq - 1 4');
+  await page.click('#nav-first');
+  assert.equal(await fen(), 'rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1');
+  await page.click('#nav-next');
+  assert.equal(await fen(), 'rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq - 0 1');
+  await page.click('#analyse-moves li[data-ply="5"]');
+  assert.equal(await fen(), 'r1bqkbnr/pppp1ppp/2n5/1B2p3/4P3/5N2/PPPP1PPP/RNBQK2R b KQkq - 3 3');
+  assert.equal(await page.$eval('#analyse-moves li.current', el => el.textContent), '3.Bb5');
+  // A PGN with an illegal move is taken up to it, and says where it broke.
+  await page.$eval('#pgn-in', el => { el.value = ''; });
+  await page.type('#pgn-in', '1. e4 e5 2. Ke3');
+  await page.click('#load-pgn');
+  await page.waitForFunction(() => /move 2: "Ke3"/.test(document.querySelector('#analyse-status').textContent), { timeout: 5000 });
+  assert.equal(await page.$$eval('#analyse-moves li', els => els.length), 2);
   await page.close();
 });
 
