@@ -58,7 +58,7 @@ endif
 
 wasm:
 	emcmake cmake -S . -B $(WASM_BUILD) -DCMAKE_BUILD_TYPE=Release
-	cmake --build $(WASM_BUILD) -j$(JOBS) --target tovrik tovrik-web wasm_package
+	cmake --build $(WASM_BUILD) -j$(JOBS) --target tovrik tovrik-web tovrik-web-mt wasm_package
 
 # The page's packages are installed exactly as locked (npm ci) only when
 # the lock file is newer than what is installed.

@@ -1,8 +1,8 @@
 // The host's half of the WebAssembly platform layer (platform/wasm.cpp):
 // the bytes of standard input wait here until the engine reads them.
-// Under node they come from the process's standard input; in a browser the
-// worker (web/tovrik-worker.js) sets Module.tovrikHosted and hands each
-// message over with Module.tovrikInput.push. Included with --pre-js.
+// Under node they come from the process's standard input (wasm_node.js);
+// in a browser the worker (web/tovrik-worker.js) hands each message over
+// with Module.tovrikInput.push. Included with --pre-js.
 Module.tovrikInput = (function () {
     const chunks = [];  // Uint8Array pieces not read yet, oldest first
     let closed = false;
@@ -51,13 +51,3 @@ Module.tovrikInput = (function () {
         yieldToHost,
     };
 })();
-
-// Under node, as a console engine. The wasm beside this file is read here:
-// node's global fetch, which the loader would try first, takes no file path.
-if (typeof process === "object" && process.versions && process.versions.node && !Module.tovrikHosted) {
-    if (!Module.wasmBinary && typeof __filename === "string")
-        Module.wasmBinary = require("fs").readFileSync(__filename.replace(/\.js$/, ".wasm"));
-    process.stdin.on("data", data => Module.tovrikInput.push(data));
-    process.stdin.on("end", () => Module.tovrikInput.close());
-    process.stdin.on("error", () => Module.tovrikInput.close());
-}

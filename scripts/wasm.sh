@@ -8,7 +8,8 @@
 #     ponderhit and quit during a search, a clock, the end of input,
 #     EvalFile from the real file system;
 #   - the protocol soak of the native tests (build/test-robust, when the
-#     release build has it) on build-wasm/tovrik-node, at one thread;
+#     release build has it) on build-wasm/tovrik-node, at one and four
+#     threads;
 #   - the browser's engine behind web/tovrik-worker.js, in a node worker
 #     thread dressed as a Web Worker (tests/wasm/worker_check.js).
 set -euo pipefail
@@ -43,7 +44,7 @@ make --no-print-directory wasm WASM_BUILD=build-wasm JOBS="$jobs" >build-wasm/ma
     tail -30 build-wasm/make.log
     exit 1
 }
-ls -l build-wasm/tovrik.js build-wasm/tovrik.wasm build-wasm/engine/tovrik.js build-wasm/engine/tovrik.wasm
+ls -l build-wasm/tovrik.* build-wasm/engine/
 
 echo "=== bench: node-hosted engine against $native"
 if [ ! -x "$native" ]; then
@@ -62,8 +63,8 @@ echo "=== UCI through pipes: node build-wasm/tovrik.js"
 TOVRIK_ENGINE_COMMAND="node build-wasm/tovrik.js" timeout 300 python3 tests/wasm/protocol_check.py
 
 if [ -x build/test-robust ]; then
-    echo "=== protocol soak of build-wasm/tovrik-node (one thread)"
-    TOVRIK_SOAK_ENGINE="$PWD/build-wasm/tovrik-node" TOVRIK_SOAK_THREADS=1 timeout 900 \
+    echo "=== protocol soak of build-wasm/tovrik-node (1 and 4 threads)"
+    TOVRIK_SOAK_ENGINE="$PWD/build-wasm/tovrik-node" TOVRIK_SOAK_THREADS="1 4" timeout 900 \
         build/test-robust --gtest_filter='Soak.*' --gtest_brief=1
 else
     echo "=== protocol soak skipped: no build/test-robust (the release build's tests)"

@@ -4,8 +4,14 @@
 //   w.onmessage = e => console.log(e.data);     // each line the engine prints
 //   w.postMessage("uci");                       // one command line a message
 //
-// The engine's files are in engine/ beside this file: engine/tovrik.js and
-// engine/tovrik.wasm, built by `make wasm` (build-wasm/engine/). Lines
+// The engine's files are in engine/ beside this file, built by `make wasm`
+// (build-wasm/engine/): engine/tovrik.js and engine/tovrik.wasm, one search
+// thread, for any page; and where the page is cross-origin isolated (served
+// with the headers Cross-Origin-Opener-Policy: same-origin and
+// Cross-Origin-Embedder-Policy: require-corp, which allow shared memory)
+// engine/tovrik-mt.js, .wasm and .worker.js, which search on as many
+// threads as the Threads option asks. Without the threaded files the
+// single-threaded engine runs there too. Lines
 // posted before the engine has loaded wait and run in order; a message may
 // also hold several lines separated by line feeds. The search never holds
 // this worker's message loop: "stop", "ponderhit", "isready" and "quit"
@@ -50,7 +56,6 @@ self.onmessage = e => {
 };
 
 const module = {
-    tovrikHosted: true,   // input comes from here, not from a process's standard input
     print: say,
     printErr: text => console.warn(text),
     // The engine's own files, relative to this worker.
@@ -64,9 +69,26 @@ const module = {
     onAbort: what => say("info string error: the engine stopped: " + what),
 };
 
+// The threaded engine where shared memory is allowed, else (or when its
+// files are missing) the single-threaded one.
+function load(script, factoryName) {
+    // The threads' workers load the same script: its own address, since a
+    // worker has no document to tell it.
+    module.mainScriptUrlOrBlob = new URL(script, self.location.href).href;
+    importScripts(script);
+    self[factoryName](module).catch(e => say("info string error: " + e));
+}
 try {
-    importScripts("engine/tovrik.js");
-    Tovrik(module).catch(e => say("info string error: " + e));
+    if (self.crossOriginIsolated === true && typeof SharedArrayBuffer === "function") {
+        try {
+            load("engine/tovrik-mt.js", "TovrikThreads");
+        } catch (e) {
+            console.warn("threaded engine not loaded, one thread: " + e);
+            load("engine/tovrik.js", "Tovrik");
+        }
+    } else {
+        load("engine/tovrik.js", "Tovrik");
+    }
 } catch (e) {
-    say("info string error: cannot load engine/tovrik.js: " + e);
+    say("info string error: cannot load the engine: " + e);
 }
