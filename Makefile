@@ -16,7 +16,7 @@
 #                          package of it in build-wasm/package/
 #   make web               the page in web/ (the wasm engine, npm ci, the
 #                          bundle, the engine files copied into web/engine/);
-#                          serve it with python3 web/serve.py
+#                          serve it with tools/serve-web.py web
 #   make test              scripts/test.sh (every build and test)
 #   make install PREFIX=D  engine, tools and Parameters.txt under D
 #   make clean             removes build/, build-pgo/ and build-wasm/

@@ -6,7 +6,7 @@ import { newGame, prefix, play, fenOf, gameFromPgn, moveFromUci } from './game.j
 import { makeSanVariation } from 'chessops/san';
 import { $, escapeHtml, positionCommand, moveListHtml } from './dom.js';
 
-export function createAnalyse({ engine, board, style, hooks }) {
+export function createAnalyse({ engine, board, style, settings, hooks }) {
   let game = newGame();
   let ply = 0;
   let analysing = false;
@@ -18,7 +18,7 @@ export function createAnalyse({ engine, board, style, hooks }) {
 
   const pos = () => game.positions[ply];
   const status = text => { $('#analyse-status').textContent = text; };
-  const wanted = () => ({ ...style.values(), UCI_LimitStrength: false, MultiPV: Number($('#multipv').value), UCI_ShowWDL: true });
+  const wanted = () => ({ ...settings.values(), ...style.values(), UCI_LimitStrength: false, MultiPV: Number($('#multipv').value), UCI_ShowWDL: true });
 
   function scoreText(score, whiteToMove) {
     const sign = whiteToMove ? 1 : -1;
@@ -197,6 +197,7 @@ export function createAnalyse({ engine, board, style, hooks }) {
 
   $('#analyse-toggle').addEventListener('click', () => (analysing ? stopSearch() : startSearch()));
   $('#multipv').addEventListener('change', () => { if (analysing) startSearch(); });
+  $('#threads').addEventListener('change', () => { if (analysing) startSearch(); });
   $('#fen-form').addEventListener('submit', e => {
     e.preventDefault();
     openFen($('#fen').value);

@@ -8,6 +8,7 @@ import '../style.css';
 import { createEngine } from './engine.js';
 import { createBoard } from './board.js';
 import { createStyle } from './style.js';
+import { createSettings } from './settings.js';
 import { createPlay } from './play.js';
 import { createAnalyse } from './analyse.js';
 import { $ } from './dom.js';
@@ -36,8 +37,9 @@ const engine = createEngine('tovrik-worker.js', {
 const board = createBoard($('#board'));
 let analyse;
 const style = createStyle(engine, () => analyse.sliderMoved());
-const play = createPlay({ engine, board, style, hooks });
-analyse = createAnalyse({ engine, board, style, hooks });
+const settings = createSettings(engine);
+const play = createPlay({ engine, board, style, settings, hooks });
+analyse = createAnalyse({ engine, board, style, settings, hooks });
 
 function showTab(name) {
   $('#tab-play').setAttribute('aria-pressed', String(name === 'play'));
@@ -69,5 +71,8 @@ $('#play-from-here').addEventListener('click', () => {
 });
 window.addEventListener('hashchange', openFromAddress);
 
-engine.ready.then(() => style.build());
+engine.ready.then(() => {
+  style.build();
+  settings.build();
+});
 if (!openFromAddress()) showTab('play');

@@ -7,7 +7,7 @@ import { $, positionCommand, moveListHtml } from './dom.js';
 
 const LEVELS = [1000, 1200, 1400, 1600, 1800, 2000, 2200, 2400, 2600];
 
-export function createPlay({ engine, board, style, hooks }) {
+export function createPlay({ engine, board, style, settings, hooks }) {
   const levelSel = $('#level');
   levelSel.innerHTML = LEVELS.map(e => `<option value="${e}">Elo ${e}</option>`).join('') +
     '<option value="full">full strength</option>';
@@ -91,7 +91,7 @@ export function createPlay({ engine, board, style, hooks }) {
     const go = `wtime ${Math.round(clock.remaining('white'))} btime ${Math.round(clock.remaining('black'))} winc ${inc} binc ${inc}`;
     status('Tovrik is thinking…');
     hooks.set({ thinking: 'yes' });
-    engine.go(positionCommand(game), go, () => {}, { ...style.values(), ...levelOptions() }).then(best => {
+    engine.go(positionCommand(game), go, () => {}, { ...settings.values(), ...style.values(), ...levelOptions() }).then(best => {
       if (mine !== token || game.end) return;
       hooks.set({ thinking: '' });
       const move = best.move && moveFromUci(pos, best.move);

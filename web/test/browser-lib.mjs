@@ -1,5 +1,5 @@
 // What the browser test and the page measurements share: the page served
-// by serve.py on a free loopback port, and Debian's chromium started
+// on a free loopback port, and Debian's chromium started
 // headless through puppeteer-core (which never downloads a browser).
 import { spawn, execFileSync } from 'node:child_process';
 import { mkdtempSync, rmSync } from 'node:fs';
@@ -12,17 +12,22 @@ const here = path.dirname(fileURLToPath(import.meta.url));
 export const webRoot = path.resolve(here, '..');
 export const repoRoot = path.resolve(webRoot, '..');
 
-// The page's server; resolves with { url, close } once it listens.
-export function startServer() {
+// The page's server on a free port; resolves with { url, close } once it
+// listens. Isolated (tools/serve-web.py, the headers that let the worker
+// run the threaded engine) or plain (python's http.server: one thread).
+export function startServer({ isolated = true } = {}) {
+  const args = isolated
+    ? [path.join(repoRoot, 'tools', 'serve-web.py'), webRoot, '--port', '0', '--quiet']
+    : ['-m', 'http.server', '--bind', '127.0.0.1', '--directory', webRoot, '0'];
   return new Promise((resolve, reject) => {
-    const child = spawn('python3', [path.join(webRoot, 'serve.py'), '--port', '0', '--quiet'], { stdio: ['ignore', 'pipe', 'inherit'] });
+    const child = spawn('python3', ['-u', ...args], { stdio: ['ignore', 'pipe', 'ignore'] });
     const timer = setTimeout(() => { child.kill(); reject(new Error('the page server did not start in 10 s')); }, 10000);
     child.on('error', reject);
     child.on('exit', code => reject(new Error(`the page server ended (${code})`)));
     let out = '';
     child.stdout.on('data', d => {
       out += d;
-      const m = /at (http:\/\/\S+\/)/.exec(out);
+      const m = /(http:\/\/127\.0\.0\.1:\d+\/)/.exec(out);
       if (m) {
         clearTimeout(timer);
         resolve({ url: m[1], close: () => child.kill() });

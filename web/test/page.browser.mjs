@@ -186,7 +186,10 @@ test('a style slider moves the evaluation, term by term', { timeout: 120000 }, a
   for (const term of ['Material', 'Pawn structure', 'Passed pawns']) {
     assert.deepEqual(row(afterText, term), row(earlier, term), `${term} moved with Mobility`);
   }
-  // The search takes the slider too: lines come, and stop ends them.
+  // The search takes the slider too, on two threads of the threaded engine
+  // (the page is cross-origin isolated): lines come, and stop ends them.
+  assert.equal(await page.evaluate(() => self.crossOriginIsolated), true);
+  await page.select('#threads', '2');
   await page.click('#analyse-toggle');
   await page.waitForFunction(() => {
     const lines = [...document.querySelectorAll('.pv')];
@@ -250,6 +253,24 @@ test('a phone-sized screen needs no sideways scrolling', { timeout: 90000 }, asy
   await page.waitForFunction(() => !document.body.dataset.analysing, { timeout: 5000 });
   await page.screenshot({ path: path.join(shots, 'phone.png'), fullPage: false });
   await page.close();
+});
+
+test('without cross-origin isolation the one-thread engine serves the page', { timeout: 90000 }, async () => {
+  const plain = await startServer({ isolated: false });
+  try {
+    const page = await watchedPage(browser, problems);
+    await page.goto(plain.url + `index.html#fen=${encodeURIComponent(FEN)}&analyse=1`);
+    await page.waitForFunction(() => document.body.dataset.engine === 'ready', { timeout: 60000 });
+    assert.equal(await page.evaluate(() => self.crossOriginIsolated), false);
+    assert.equal(await page.$eval('#threads-label', el => el.hidden), true);
+    await page.waitForFunction(() => [...document.querySelectorAll('.pv')].length === 3, { timeout: 60000 });
+    assert.match(await page.$eval('.pv', el => el.textContent), /^#1 depth \d+ 4\. Qxf7#/);
+    await page.click('#analyse-toggle');
+    await page.waitForFunction(() => !document.body.dataset.analysing && document.body.dataset.stopMs, { timeout: 5000 });
+    await page.close();
+  } finally {
+    plain.close();
+  }
 });
 
 test('nothing went to the console as an error', () => {
