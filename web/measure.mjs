@@ -3,7 +3,10 @@
 // opening it to the engine's uciok, and the time from "stop" during an
 // infinite analysis to the bestmove. Build the page first (make web).
 //
-//   node web/measure.mjs [--loads 10] [--stops 20]
+//   node web/measure.mjs [--loads 10] [--stops 20] [--threads N] [--plain]
+//
+// The page is served cross-origin isolated (tools/serve-web.py: the
+// threaded engine) unless --plain (python's http.server: one thread).
 //
 // Pin it for numbers to compare: taskset -c 12-14 node web/measure.mjs
 import { readFileSync } from 'node:fs';
@@ -26,7 +29,8 @@ const quantile = (xs, q) => {
 const summary = xs => `median ${quantile(xs, 0.5).toFixed(0)}, min ${Math.min(...xs).toFixed(0)}, ` +
   `90th percentile ${quantile(xs, 0.9).toFixed(0)}, max ${Math.max(...xs).toFixed(0)}`;
 
-const server = await startServer();
+const plain = process.argv.includes('--plain');
+const server = await startServer({ isolated: !plain });
 const { browser, close } = await launchBrowser();
 const problems = [];
 try {
@@ -97,6 +101,9 @@ try {
   const page = await watchedPage(browser, problems);
   await page.goto(server.url + `index.html#fen=${encodeURIComponent(FEN)}`);
   await page.waitForFunction(() => document.body.dataset.engine === 'ready', { timeout: 60000 });
+  const threadsWanted = arg('--threads', 0);
+  if (threadsWanted && !(await page.$eval('#threads-label', el => el.hidden))) await page.select('#threads', String(threadsWanted));
+  const threads = await page.$eval('#threads', el => el.value || '1');
   const times = [];
   for (let i = 0; i < stops; i++) {
     await page.click('#analyse-toggle');
@@ -107,7 +114,7 @@ try {
     await page.waitForFunction(() => document.body.dataset.stopMs, { timeout: 10000 });
     times.push(Number(await page.evaluate(() => document.body.dataset.stopMs)));
   }
-  console.log(`### "stop" during go infinite to bestmove (${stops} stops, 0.5 to 1.4 s into the search)\n`);
+  console.log(`### "stop" during go infinite to bestmove (${stops} stops, 0.5 to 1.4 s into the search, MultiPV 3, Threads ${threads})\n`);
   console.log(`- ${summary(times)} ms; all: ${times.map(t => t.toFixed(1)).join(' ')}\n`);
   if (problems.length) console.log('Problems seen:\n' + problems.map(p => `- ${p}`).join('\n'));
 } finally {
