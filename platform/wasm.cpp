@@ -87,10 +87,16 @@ size_t readStandardInput(char* buffer, size_t size) {
 }
 
 bool standardInputPending() {
-    // The host takes in what has arrived only while the engine yields, so
-    // each test lets it run first: a test comes every few thousand nodes,
-    // a turn of an idle event loop costs some microseconds.
-    hostYield();
+    // The host takes in what has arrived only while the engine yields, so a
+    // test lets it run first, once a millisecond at most: a test comes
+    // every thousand nodes or more, and a turn of the event loop, with the
+    // search's stack suspended and resumed, costs tens of microseconds.
+    static double lastYield = -1e9;
+    const double now = emscripten_get_now();
+    if (now - lastYield >= 1.0) {
+        hostYield();
+        lastYield = emscripten_get_now();
+    }
     return hostInputPending() != 0;
 }
 

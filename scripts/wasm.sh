@@ -10,8 +10,9 @@
 #   - the protocol soak of the native tests (build/test-robust, when the
 #     release build has it) on build-wasm/tovrik-node, at one and four
 #     threads;
-#   - the browser's engine behind web/tovrik-worker.js, in a node worker
-#     thread dressed as a Web Worker (tests/wasm/worker_check.js).
+#   - the browser's engines behind web/tovrik-worker.js, in a node worker
+#     thread dressed as a Web Worker (tests/wasm/worker_check.js): the
+#     single-threaded one, and the threaded one of isolated pages.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -70,5 +71,6 @@ else
     echo "=== protocol soak skipped: no build/test-robust (the release build's tests)"
 fi
 
-echo "=== the browser's engine behind web/tovrik-worker.js"
+echo "=== the browser's engines behind web/tovrik-worker.js: any page, a cross-origin isolated page"
 timeout 120 node tests/wasm/worker_check.js build-wasm
+timeout 120 node tests/wasm/worker_check.js build-wasm --isolated

@@ -3,42 +3,66 @@
 // onmessage, importScripts, close, and fetch of the engine's own files. A
 // message reaches the worker only when its event loop runs, as in a
 // browser, so each check fails if the search holds the loop: isready and
-// stop during go infinite, quit, the lines posted before the engine loaded,
-// and a file written into the engine's file system for EvalFile.
-//   node tests/wasm/worker_check.js BUILD_WASM_DIR
+// stop during go infinite and go perft, quit, the lines posted before the engine loaded,
+// and a file written into the engine's file system for EvalFile; with
+// --isolated, the same for the threaded engine of isolated pages, its
+// threads being node threads dressed likewise.
+//   node tests/wasm/worker_check.js BUILD_WASM_DIR [--isolated]
 "use strict";
 const path = require("path");
 const fs = require("fs");
 const { Worker, isMainThread, parentPort, workerData } = require("worker_threads");
 
 if (!isMainThread) {
-    // The Web Worker's globals over a node worker thread.
+    // The Web Worker's globals over a node worker thread: its script, the
+    // scripts it imports and the workers it starts (the threaded engine's
+    // threads) are files of the site, addressed by file: URLs.
     const { pathToFileURL, fileURLToPath } = require("url");
     const vm = require("vm");
-    const site = workerData.site;  // tovrik-worker.js and engine/ in it
+    const { site, script, isolated } = workerData;
     globalThis.self = globalThis;
-    self.location = { href: pathToFileURL(path.join(site, "tovrik-worker.js")).href };
-    self.postMessage = line => parentPort.postMessage(line);
+    self.location = { href: script };
+    self.crossOriginIsolated = isolated;
+    if (typeof navigator === "undefined") self.navigator = { hardwareConcurrency: require("os").cpus().length };
+    self.postMessage = (message, transfer) => parentPort.postMessage(message, transfer);
     self.close = () => { parentPort.postMessage({ closed: true }); process.exit(0); };
     self.importScripts = (...names) => {
-        for (const name of names) vm.runInThisContext(fs.readFileSync(path.join(site, name), "utf8"), { filename: name });
+        for (const name of names) {
+            const file = fileURLToPath(new URL(name, self.location.href));
+            vm.runInThisContext(fs.readFileSync(file, "utf8"), { filename: file });
+        }
     };
-    self.fetch = async url => new Response(fs.readFileSync(fileURLToPath(String(url))),
+    self.fetch = async url => new Response(fs.readFileSync(fileURLToPath(new URL(String(url), self.location.href))),
                                            { headers: { "Content-Type": "application/wasm" } });
+    self.Worker = class {
+        constructor(url) {
+            const href = new URL(String(url), self.location.href).href;
+            this.thread = new Worker(__filename, { workerData: { site, script: href, isolated } });
+            this.thread.on("message", data => this.onmessage && this.onmessage({ data }));
+            this.thread.on("error", e => this.onerror && this.onerror(e));
+        }
+        postMessage(message, transfer) { this.thread.postMessage(message, transfer); }
+        terminate() { this.thread.terminate(); }
+    };
     parentPort.on("message", data => self.onmessage({ data }));
-    self.importScripts("tovrik-worker.js");
+    self.importScripts(script);
     return;
 }
 
 const build = path.resolve(process.argv[2] || "build-wasm");
+// --isolated: the page is cross-origin isolated, and the worker runs the
+// threaded engine (engine/tovrik-mt.*), searching on two threads here.
+const isolated = process.argv.includes("--isolated");
 const source = path.resolve(__dirname, "..", "..");
 // The site as a page serves it: the worker, and engine/ beside it.
 const site = fs.mkdtempSync(path.join(require("os").tmpdir(), "tovrik-worker-"));
 fs.copyFileSync(path.join(source, "web", "tovrik-worker.js"), path.join(site, "tovrik-worker.js"));
 fs.mkdirSync(path.join(site, "engine"));
-for (const f of ["tovrik.js", "tovrik.wasm"]) fs.copyFileSync(path.join(build, "engine", f), path.join(site, "engine", f));
+for (const f of fs.readdirSync(path.join(build, "engine"))) fs.copyFileSync(path.join(build, "engine", f), path.join(site, "engine", f));
 
-const worker = new Worker(__filename, { workerData: { site } });
+const { pathToFileURL } = require("url");
+const script = pathToFileURL(path.join(site, "tovrik-worker.js")).href;
+const worker = new Worker(__filename, { workerData: { site, script, isolated } });
 const lines = [];
 let waiting = null;  // {test, resolve}
 let closed = false;
@@ -73,6 +97,14 @@ function check(name, ok, detail) {
     check("each message is one line without its line feed", lines.every(l => typeof l === "string" && !l.includes("\n")));
 
     let from = lines.length;
+    if (isolated) {
+        worker.postMessage("setoption name Threads value 2");
+        worker.postMessage("isready");
+        await until(seen("readyok", from));
+        check("the threaded engine starts a second thread", !lines.slice(from).some(l => l.includes("threads started")),
+              lines.slice(from).join(" | "));
+        from = lines.length;
+    }
     worker.postMessage("position startpos\ngo infinite");  // two lines in one message
     await until(seen("info depth 6", from));
     worker.postMessage("isready");
@@ -82,6 +114,15 @@ function check(name, ok, detail) {
     worker.postMessage("stop");
     check("stop answered with bestmove", await until(seen("bestmove", from), 10000));
     console.log("     stop to bestmove: " + (Date.now() - sent) + " ms");
+
+    from = lines.length;
+    worker.postMessage("go perft 8");
+    await new Promise(resolve => setTimeout(resolve, 300));
+    worker.postMessage("isready");
+    const perftReady = await until(seen("readyok", from));
+    worker.postMessage("stop");
+    check("go perft serves isready and stops on stop", perftReady && await until(seen("Nodes searched", from), 10000) &&
+          lines.slice(from).some(l => l.startsWith("info string perft stopped")));
 
     from = lines.length;
     worker.postMessage({ writeFile: "weights.txt", data: fs.readFileSync(path.join(source, "Parameters.txt")) });
