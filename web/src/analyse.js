@@ -190,6 +190,7 @@ export function createAnalyse({ engine, board, style, settings, hooks }) {
       if (analysing) stopSearch();
       return;
     }
+    orientation = board.orientation(); // as the game left it
     render();
     renderLines();
     evaluate();
