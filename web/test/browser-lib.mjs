@@ -70,8 +70,8 @@ export async function launchBrowser() {
   return { browser, close };
 }
 
-// A page whose console errors, uncaught exceptions and failed requests are
-// gathered in `problems`.
+// A page whose console errors, uncaught exceptions, failed requests and
+// requests anywhere but the loopback server are gathered in `problems`.
 export async function watchedPage(browser, problems, viewport = { width: 1100, height: 800 }) {
   const page = await browser.newPage();
   await page.setViewport(viewport);
@@ -79,5 +79,8 @@ export async function watchedPage(browser, problems, viewport = { width: 1100, h
   page.on('pageerror', err => problems.push(`page error: ${err.message}`));
   page.on('requestfailed', req => problems.push(`request failed: ${req.url()} ${req.failure()?.errorText}`));
   page.on('response', res => { if (res.status() >= 400) problems.push(`HTTP ${res.status()}: ${res.url()}`); });
+  page.on('request', req => {
+    if (!/^(http:\/\/127\.0\.0\.1:\d+\/|data:|blob:)/.test(req.url())) problems.push(`request elsewhere: ${req.url()}`);
+  });
   return page;
 }
