@@ -74,5 +74,6 @@ window.addEventListener('hashchange', openFromAddress);
 engine.ready.then(() => {
   style.build();
   settings.build();
+  play.buildLevels();
 });
 if (!openFromAddress()) showTab('play');

@@ -5,13 +5,22 @@ import { newGame, play, current, moveFromUci, timeOut, resign, pgnOf, resultText
 import { createClock, formatClock } from './clock.js';
 import { $, positionCommand, moveListHtml } from './dom.js';
 
-const LEVELS = [1000, 1200, 1400, 1600, 1800, 2000, 2200, 2400, 2600];
-
 export function createPlay({ engine, board, style, settings, hooks }) {
   const levelSel = $('#level');
-  levelSel.innerHTML = LEVELS.map(e => `<option value="${e}">Elo ${e}</option>`).join('') +
-    '<option value="full">full strength</option>';
-  levelSel.value = '1400';
+
+  // The levels the engine announces (UCI_Elo's range, in steps of 100),
+  // and full strength.
+  function buildLevels() {
+    const elo = engine.options.get('UCI_Elo') || { min: 1000, max: 2600, default: 1500 };
+    const levels = [];
+    for (let e = elo.min; e <= elo.max; e += 100) levels.push(e);
+    if (levels[levels.length - 1] !== elo.max) levels.push(elo.max);
+    const chosen = levelSel.value;
+    levelSel.innerHTML = levels.map(e => `<option value="${e}">Elo ${e}</option>`).join('') +
+      '<option value="full">full strength</option>';
+    levelSel.value = chosen && [...levelSel.options].some(o => o.value === chosen) ? chosen : String(elo.default);
+  }
+  buildLevels();
 
   let game = null;
   let human = 'white';
@@ -174,5 +183,5 @@ export function createPlay({ engine, board, style, settings, hooks }) {
     navigator.clipboard?.writeText(text.value).catch(() => document.execCommand('copy'));
   });
 
-  return { show, start, game: () => game, human: () => human };
+  return { show, start, buildLevels, game: () => game, human: () => human };
 }
