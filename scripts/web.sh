@@ -40,6 +40,6 @@ install_packages
 echo "=== build the page (make web)"
 make --no-print-directory web JOBS="$jobs"
 echo "=== page tests (node)"
-(cd web && node --test test/game.test.mjs)
+(cd web && npm test --silent)
 echo "=== browser test (headless chromium)"
 (cd web && node --test --test-concurrency=1 test/page.browser.mjs)

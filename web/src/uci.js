@@ -20,7 +20,7 @@ export function parseOption(line) {
 // a line without a score (currmove, hashfull) gives undefined.
 export function parseInfo(line) {
   const words = line.trim().split(/\s+/);
-  if (words[0] !== 'info' || !words.includes('score')) return undefined;
+  if (words[0] !== 'info' || words[1] === 'string' || !words.includes('score')) return undefined;
   const info = { multipv: 1, pv: [] };
   for (let i = 1; i < words.length; i++) {
     const w = words[i];
