@@ -5,7 +5,7 @@
 // their commands into one search.
 import { parseOption, parseInfo, parseBestmove } from './uci.js';
 
-export function createEngine(workerUrl, { onState = () => {}, onLog = () => {} } = {}) {
+export function createEngine(workerUrl, { onState = () => {} } = {}) {
   const worker = new Worker(workerUrl);
   const options = new Map(); // name -> announced option
   const values = new Map(); // name -> value last sent
@@ -16,14 +16,10 @@ export function createEngine(workerUrl, { onState = () => {}, onLog = () => {} }
   const ready = new Promise(resolve => { readyResolve = resolve; });
   const engine = { options, ready, name: '', lastStopMs: undefined };
 
-  const send = line => {
-    onLog('> ' + line);
-    worker.postMessage(line);
-  };
+  const send = line => worker.postMessage(line);
 
   worker.onmessage = e => {
     const line = String(e.data).trimEnd();
-    onLog(line);
     if (collector && line !== 'readyok') {
       collector.lines.push(line);
     } else if (line.startsWith('option ')) {
@@ -53,10 +49,7 @@ export function createEngine(workerUrl, { onState = () => {}, onLog = () => {} }
       if (line.startsWith('info string error')) onState('failed');
     }
   };
-  worker.onerror = e => {
-    onState('failed');
-    onLog('worker error: ' + (e.message || e));
-  };
+  worker.onerror = () => onState('failed');
 
   // One command group at a time, in the order asked.
   const exclusive = fn => {
@@ -104,8 +97,6 @@ export function createEngine(workerUrl, { onState = () => {}, onLog = () => {} }
 
   // Stops any search; resolves once its bestmove came (at once when idle).
   engine.stop = () => exclusive(halt);
-
-  engine.searching = () => search !== null;
 
   // The engine's own term-by-term evaluation of `position`, as the lines
   // of its "eval" command.

@@ -68,9 +68,15 @@ export function createPlay({ engine, board, style, settings, hooks }) {
     }
   }
 
+  // The engine's reply still on its way is not wanted any more.
+  function forgetReply() {
+    token++;
+    hooks.set({ thinking: '' });
+  }
+
   function finished() {
     clock.pause();
-    token++;
+    forgetReply();
     engine.stop();
     const end = game.end;
     const who = end.winner === undefined ? 'Draw' : end.winner === human ? 'You win' : 'Tovrik wins';
@@ -116,7 +122,7 @@ export function createPlay({ engine, board, style, settings, hooks }) {
   function start(startFen) {
     const g = newGame(startFen);
     if (g.error) return status(`Cannot start from this position: ${g.error}`);
-    token++;
+    forgetReply();
     clock?.pause();
     game = g;
     const colour = $('#colour').value;
@@ -155,7 +161,7 @@ export function createPlay({ engine, board, style, settings, hooks }) {
     if (!on) {
       if (!game.end) {
         clock.pause();
-        token++;
+        forgetReply();
         status('Game paused while you analysed.');
       }
       renderClocks();
