@@ -78,11 +78,12 @@ export function createAnalyse({ engine, board, style, settings, hooks }) {
     const id = ++searchId;
     lines = new Map();
     renderLines();
-    analysing = true;
-    renderButton();
     const p = pos();
-    if (p.isEnd()) status(endText(p));
-    else status('');
+    status(endText(p));
+    // With no move to make there is nothing to search.
+    analysing = !(p.isCheckmate() || p.isStalemate());
+    renderButton();
+    if (!analysing) return;
     engine.go(positionCommand(game, ply), 'infinite', info => {
       if (id !== searchId) return;
       lines.set(info.multipv, info);

@@ -40,7 +40,7 @@ export function createEngine(workerUrl, { onState = () => {} } = {}) {
       if (search) {
         const s = search;
         search = null;
-        if (s.stopSent !== undefined) engine.lastStopMs = performance.now() - s.stopSent;
+        engine.lastStopMs = s.stopSent === undefined ? undefined : performance.now() - s.stopSent;
         s.resolve(parseBestmove(line));
       }
     } else if (line.startsWith('info ')) {

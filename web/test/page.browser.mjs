@@ -155,13 +155,19 @@ test('a position from the address is analysed at once, and stop ends it', { time
   const frozen = await page.$$eval('.pv', els => els.map(e => e.textContent).join('\n'));
   await new Promise(r => setTimeout(r, 500));
   assert.equal(await page.$$eval('.pv', els => els.map(e => e.textContent).join('\n')), frozen);
-  // A move on the board goes into the line and is evaluated.
+  // A move on the board during the analysis goes into the line and is
+  // evaluated; a mate leaves nothing to search.
+  await page.click('#analyse-toggle');
+  await page.waitForFunction(() => document.querySelectorAll('.pv').length === 3, { timeout: 30000 });
   const evaluated = await body(page, 'evaluated');
   await clickSquare(page, 39, 'white'); // h5
   await clickSquare(page, 53, 'white'); // f7
   await page.waitForFunction(e => document.body.dataset.evaluated !== e, { timeout: 10000 }, evaluated);
   assert.equal(await page.$eval('#analyse-moves', el => el.textContent), '4.Qxf7#');
   assert.equal(await page.$eval('#analyse-status', el => el.textContent), 'Checkmate.');
+  assert.equal(await body(page, 'analysing'), undefined);
+  assert.equal(await page.$eval('#analyse-toggle', el => el.textContent), 'Analyse');
+  assert.equal(await page.$$eval('.pv', els => els.length), 0);
   // A FEN that is no position is refused in words; the position stays.
   const fen = await body(page, 'fen');
   await page.goto(server.url + 'index.html#fen=' + encodeURIComponent('rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP w KQkq - 0 1'));
