@@ -178,7 +178,8 @@ export function createAnalyse({ engine, board, style, settings, hooks }) {
       status(`FEN not taken: ${g.error}`);
       return false;
     }
-    setLine(g);
+    // The position shown already (its own link followed): the line stays.
+    if (g.startFen !== fenOf(pos())) setLine(g);
     if (start && !analysing) startSearch();
     return true;
   }

@@ -223,6 +223,12 @@ test('a PGN is loaded and stepped through', { timeout: 60000 }, async () => {
   await page.click('#analyse-moves li[data-ply="5"]');
   assert.equal(await fen(), 'r1bqkbnr/pppp1ppp/2n5/1B2p3/4P3/5N2/PPPP1PPP/RNBQK2R b KQkq - 3 3');
   assert.equal(await page.$eval('#analyse-moves li.current', el => el.textContent), '3.Bb5');
+  // Following the position's own link keeps the line.
+  await page.click('#link');
+  await page.waitForFunction(() => location.hash.startsWith('#fen='), { timeout: 5000 });
+  await new Promise(r => setTimeout(r, 200));
+  assert.equal(await page.$$eval('#analyse-moves li', els => els.length), 7);
+  assert.equal(await fen(), 'r1bqkbnr/pppp1ppp/2n5/1B2p3/4P3/5N2/PPPP1PPP/RNBQK2R b KQkq - 3 3');
   // A PGN with an illegal move is taken up to it, and says where it broke.
   await page.$eval('#pgn-in', el => { el.value = ''; });
   await page.type('#pgn-in', '1. e4 e5 2. Ke3');
