@@ -77,7 +77,14 @@ export async function watchedPage(browser, problems, viewport = { width: 1100, h
   await page.setViewport(viewport);
   page.on('console', msg => { if (msg.type() === 'error') problems.push(`console: ${msg.text()}`); });
   page.on('pageerror', err => problems.push(`page error: ${err.message}`));
-  page.on('requestfailed', req => problems.push(`request failed: ${req.url()} ${req.failure()?.errorText}`));
+  // Closing a page cancels what it still loads (the threaded engine's
+  // helper scripts, say): that is no failure of the page.
+  let closing = false;
+  const close = page.close.bind(page);
+  page.close = (...args) => { closing = true; return close(...args); };
+  page.on('requestfailed', req => {
+    if (!closing) problems.push(`request failed: ${req.url()} ${req.failure()?.errorText}`);
+  });
   page.on('response', res => { if (res.status() >= 400) problems.push(`HTTP ${res.status()}: ${res.url()}`); });
   page.on('request', req => {
     if (!/^(http:\/\/127\.0\.0\.1:\d+\/|data:|blob:)/.test(req.url())) problems.push(`request elsewhere: ${req.url()}`);

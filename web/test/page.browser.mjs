@@ -286,5 +286,5 @@ test('without cross-origin isolation the one-thread engine serves the page', { t
 });
 
 test('nothing went to the console as an error', () => {
-  assert.deepEqual(problems, []);
+  assert.deepEqual(problems, [], problems.join('\n'));
 });
