@@ -18,6 +18,8 @@
 #                          bundle, the engine files copied into web/engine/);
 #                          serve it with tools/serve-web.py web
 #   make test              scripts/test.sh (every build and test)
+#   make release           scripts/release.sh: every binary this machine can
+#                          build, benched, with checksums, in dist/
 #   make install PREFIX=D  engine, tools and Parameters.txt under D
 #   make clean             removes build/, build-pgo/ and build-wasm/
 
@@ -37,7 +39,7 @@ PGO_CXX ?= clang++
 endif
 endif
 
-.PHONY: all profile-build wasm web test install clean
+.PHONY: all profile-build wasm web test release install clean
 
 # Always passed, so that a plain make after a tuning one builds the plain engine.
 TUNING_FLAG = -DTOVRIK_TUNING=$(if $(filter 1,$(TUNING)),ON,OFF)
@@ -69,6 +71,9 @@ web: wasm
 
 test:
 	JOBS=$(JOBS) scripts/test.sh
+
+release:
+	JOBS=$(JOBS) scripts/release.sh
 
 install:
 	cmake -S . -B $(BUILD) $(CONFIGURE)

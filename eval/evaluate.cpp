@@ -188,7 +188,7 @@ int evaluate(const Position& pos, const EvalTables& t, PawnCache& cache, int laz
     // Lazy exit. The window is the side to move's, so the estimate is
     // compared after turning it to that side's point of view.
     if (popCount(pos.bySide[White]) > 3 && popCount(pos.bySide[Black]) > 3) {
-        const int v = draw ? 0 : int16_t(blendPhase(st.op, st.eg, phase));
+        const int v = draw ? 0 : clampEvalScore(blendPhase(st.op, st.eg, phase));
         const int score = v * sign;
         if (score >= lazyHigh || score <= lazyLow) {
             if (trace) {
@@ -250,7 +250,7 @@ int evaluate(const Position& pos, const EvalTables& t, PawnCache& cache, int laz
     const int unscaledOp = st.op, unscaledEg = st.eg;
     scaleOppositeBishops(pos, st);
 
-    const int r = int16_t(st.materialScore + blendPhase(st.op, st.eg, phase));
+    const int r = clampEvalScore(st.materialScore + blendPhase(st.op, st.eg, phase));
     const int result = draw ? 0 : r * sign;
 
     if (trace) {

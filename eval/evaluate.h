@@ -38,6 +38,15 @@ inline int blendPhase(int opening, int endgame, int phase) {
 // side to move's score, one line per term.
 void printEvalTrace(const EvalTrace& trace, int score, FILE* out);
 
+// The static evaluation stays within +-EvalScoreLimit whatever the weights
+// and sliders, below every mate score of the search (search/search.h
+// checks it), so that absurd weights cannot make a search report a mate
+// that is not there. The sum is clamped, not wrapped to 16 bits: no
+// shipped weight comes near the limit, and a wrapped sum turns a huge
+// advantage into a huge deficit.
+constexpr int EvalScoreLimit = 32635;
+inline int clampEvalScore(int v) { return v < -EvalScoreLimit ? -EvalScoreLimit : v > EvalScoreLimit ? EvalScoreLimit : v; }
+
 // A lazy window no estimate leaves: every term is computed.
 constexpr int FullWindowLow = -32768, FullWindowHigh = 32767;
 

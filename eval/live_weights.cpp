@@ -96,7 +96,7 @@ int32_t spinScaleOf(int index) {
     return 1;
 }
 
-bool setLiveNumber(LiveWeights& live, const char* name, int length, const char* value) {
+LiveSet setLiveNumber(LiveWeights& live, const char* name, int length, const char* value) {
     int index = rawNumberIndex(name, length);
     int32_t scale = 1;
     const int suffix = int(std::strlen(SpinSuffix));
@@ -109,11 +109,13 @@ bool setLiveNumber(LiveWeights& live, const char* name, int length, const char* 
         scale = SpinScale;
     }
     double number = 0;
-    if (index < 0 || !readWeightNumber(value, number)) return false;
+    if (index < 0) return LiveSet::UnknownName;
+    if (!readWeightNumber(value, number)) return LiveSet::NotANumber;
+    if (!std::isfinite(number)) return LiveSet::NotFinite;
     live.numbers[index] = number / scale;
     live.stale = true;
     live.asStarted = false;
-    return true;
+    return LiveSet::Set;
 }
 
 void setGroupPercent(LiveWeights& live, int group, int32_t percent) {

@@ -28,9 +28,11 @@ void replaceLiveNumbers(LiveWeights& live, const LoadReport& loaded);
 // "setoption" of a raw number by its label (ASCII case aside): the label
 // takes the number as the weights file writes it, decimals allowed; the
 // label with the suffix of its integer form (see SpinSuffix) takes that
-// integer over the scale. False, changing nothing, for an unknown name or a
-// value that is not a number.
-bool setLiveNumber(LiveWeights& live, const char* name, int length, const char* value);
+// integer over the scale. Anything but Set changes nothing: a name that is
+// no number's, a value that is not a number, or one too large for a double
+// (1e400), which no table could be built from.
+enum class LiveSet { Set, UnknownName, NotANumber, NotFinite };
+LiveSet setLiveNumber(LiveWeights& live, const char* name, int length, const char* value);
 void setGroupPercent(LiveWeights& live, int group, int32_t percent);
 
 // The numbers the evaluation is built from: each one multiplied by the

@@ -95,19 +95,27 @@ void completeFromDefaults(NumberList& numbers) {
 }
 
 // The numbers and the problems go to the report when there is one; quiet
-// keeps the problems from being printed as start-up prints them.
-void loadText(EvalParams& params, const char* text, bool writeDump, LoadReport* report = nullptr,
-              bool quiet = false) {
-    // The dump is opened before parsing so that a text with a format error still leaves one.
-    FILE* dump = writeDump ? std::fopen("PERSON INIT.txt", "w") : nullptr;
+// keeps the problems from being printed as start-up prints them. With
+// whole, a text that gives fewer numbers than the weights take is refused
+// (false), leaving params and the dump alone; the report then holds only
+// the count it gave.
+bool loadText(EvalParams& params, const char* text, bool writeDump, LoadReport* report = nullptr,
+              bool quiet = false, bool whole = false) {
     std::unique_ptr<NumberList> numbers(new NumberList());
     std::unique_ptr<NumberSpan[]> spans(new NumberSpan[MaxParsedNumbers]);
     std::unique_ptr<NameList> names(new NameList());
     parseParameterText(text, *numbers, spans.get(), names.get());
+    const int32_t given = numbers->count;
+    if (whole && given < ParameterCount) {
+        if (report) report->given = given;
+        return false;
+    }
+    // The dump is written however the text is named or formed (a format
+    // error included), as the numbers are read by their order all the same.
+    FILE* dump = writeDump ? std::fopen("PERSON INIT.txt", "w") : nullptr;
     std::unique_ptr<NameProblem> problem(new NameProblem());
     const bool misnamed = findNameProblem(text, *numbers, spans.get(), *names, *problem);
     if (misnamed && !quiet) std::printf("info string Parameters.txt %s\n", problem->message);
-    const int32_t given = numbers->count;
     completeFromDefaults(*numbers);
     const ClampReport clamped = assignParameters(params, *numbers, dump);
     if (clamped.first && !quiet)
@@ -120,6 +128,7 @@ void loadText(EvalParams& params, const char* text, bool writeDump, LoadReport* 
         report->clamped = clamped;
         report->names = *problem;
     }
+    return true;
 }
 
 enum class FileRead { Read, Missing, NotRegular, TooLong };
@@ -400,10 +409,16 @@ ClampReport assignParameters(EvalParams& p, const NumberList& numbers, FILE* dum
 void initParameters(EvalParams& params, const char* text) { loadText(params, text, true); }
 
 void loadParameterFile(EvalParams& params, LoadReport* report) {
+    loadParameterFileAt(locateParameterFile(), params, report);
+}
+
+void loadParameterFileAt(const std::string& path, EvalParams& params, LoadReport* report) {
     std::string text;
-    switch (readWeightsText(locateParameterFile(), text)) {
+    switch (readWeightsText(path, text)) {
         case FileRead::Missing:
-            std::printf("Error. Tovrik.exe and Parameters.txt should be in one folder\n");
+            // A GUI probing the engine takes a first line with "Error" in it
+            // for a broken program: an info string, which every GUI accepts.
+            std::printf("info string no weights file Parameters.txt found: using the built-in weights\n");
             // Without a file the shipped weights are used, but nothing is dumped.
             loadText(params, defaultParameterText(), false, report);
             break;
@@ -421,12 +436,12 @@ void loadParameterFile(EvalParams& params, LoadReport* report) {
     }
 }
 
-bool loadWeightsFile(const char* path, EvalParams& params, LoadReport& report) {
+WeightsFileLoad loadWeightsFile(const char* path, EvalParams& params, LoadReport& report, bool whole) {
     std::string text;
     const FileRead read = readWeightsText(path ? path : "", text);
-    if (read == FileRead::Missing || read == FileRead::NotRegular) return false;
-    loadText(params, text.c_str(), true, &report, true);
-    return true;
+    if (read == FileRead::Missing || read == FileRead::NotRegular) return WeightsFileLoad::Unreadable;
+    if (!loadText(params, text.c_str(), true, &report, true, whole)) return WeightsFileLoad::TooFewNumbers;
+    return WeightsFileLoad::Loaded;
 }
 
 bool readWeightNumber(const char* text, double& value) {

@@ -7,6 +7,7 @@
 #pragma once
 #include <cstdint>
 #include <cstdio>
+#include <string>
 
 // Every weight of the file in stream order, as the file and the dump spell
 // it: W(NAME, ENTRIES, KINDS, EXPANDER) for a weight that the evaluation
@@ -223,11 +224,20 @@ struct LoadReport {
 // into the record (missing weights come from the built-in defaults) and
 // writes "PERSON INIT.txt", saying on standard output what went wrong.
 void loadParameterFile(EvalParams& params, LoadReport* report = nullptr);
+// The same once the file is located: path is the file to read ("" when
+// none was found: the built-in weights, no dump).
+void loadParameterFileAt(const std::string& path, EvalParams& params, LoadReport* report = nullptr);
 // Loads the weights file at path (relative to the working directory, or
 // absolute) and writes the dump, printing nothing: what went wrong is in
-// the report. False, with the record unchanged and no dump, when the file
-// cannot be read.
-bool loadWeightsFile(const char* path, EvalParams& params, LoadReport& report);
+// the report. With whole, the file must give every number the weights
+// take (ParameterCount): one with fewer, none included (an empty or a text
+// file), is refused, since loading it would put the built-in weights in
+// place of the loaded ones; without, a short file is topped up from the
+// built-in weights as at start-up. A file refused or unreadable leaves the
+// record unchanged and writes no dump; a refused one's count is
+// report.given.
+enum class WeightsFileLoad { Loaded, Unreadable, TooFewNumbers };
+WeightsFileLoad loadWeightsFile(const char* path, EvalParams& params, LoadReport& report, bool whole = true);
 // The same from a text already in memory (dump written).
 void initParameters(EvalParams& params, const char* text);
 // The text of the shipped default weights file, compiled in.

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
-# Runs the reply-time benchmark (tools/replytime.py) on the engine binary,
+# Runs the reply-time benchmark (tools/measure/replytime.py) on the engine binary,
 # installing Python 3 (and Stockfish, which lists the legal moves when the
 # position file is regenerated) through apt-get when they are missing.
-#   scripts/replytime.sh [ARGS...]   (see tools/replytime.py --help)
+#   scripts/replytime.sh [ARGS...]   (see tools/measure/replytime.py --help)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -22,4 +22,4 @@ if [ ! -x build/tovrik ] && [[ " $* " != *" --engine "* ]]; then
     cmake -S . -B build -DCMAKE_BUILD_TYPE=Release >/dev/null
     cmake --build build -j"${JOBS:-2}" --target tovrik
 fi
-exec python3 tools/replytime.py "$@"
+exec python3 tools/measure/replytime.py "$@"

@@ -106,23 +106,29 @@ thread_sanitizer_build() {
     unset TSAN_OPTIONS
 }
 
-# cmake --install into a scratch prefix; the installed engine, started in an
-# empty folder, must find its weights in PREFIX/share/tovrik.
+# cmake --install into a scratch prefix, from the full build and from one
+# that built the engine alone (as the README's first command does: the clang
+# 32-bit folder); the installed engine, started in an empty folder, must
+# find its weights in PREFIX/share/tovrik.
 install_check() {
-    echo "=== install"
-    local prefix work
-    prefix=$(mktemp -d)
-    work=$(mktemp -d)
-    cmake --install build --prefix "$prefix" >/dev/null
-    local out first
-    out=$(cd "$work" && printf 'quit\n' | "$prefix/bin/tovrik")
-    first=${out%%$'\n'*}
-    rm -rf "$prefix" "$work"
-    if [ "$first" != "info string weights file $prefix/share/tovrik/Parameters.txt" ]; then
-        echo "installed engine did not find its weights: '$first'"
-        return 1
-    fi
-    echo "installed engine reads $prefix/share/tovrik/Parameters.txt"
+    local dir
+    for dir in build build32-clang; do
+        echo "=== install $dir"
+        local prefix work
+        prefix=$(mktemp -d)
+        work=$(mktemp -d)
+        cmake --install "$dir" --prefix "$prefix" >/dev/null
+        local out first programs
+        out=$(cd "$work" && printf 'quit\n' | "$prefix/bin/tovrik")
+        first=${out%%$'\n'*}
+        programs=$(ls "$prefix/bin" | tr '\n' ' ')
+        rm -rf "$prefix" "$work"
+        if [ "$first" != "info string weights file $prefix/share/tovrik/Parameters.txt" ]; then
+            echo "installed engine did not find its weights: '$first'"
+            return 1
+        fi
+        echo "installed $programs; the engine reads $prefix/share/tovrik/Parameters.txt"
+    done
 }
 
 # The "Bench: N" of the newest commit message that has one, or nothing.
@@ -184,5 +190,6 @@ install_check
 bench_signature
 JOBS=$jobs scripts/wasm.sh  # the WebAssembly engine: bench and UCI under node, the browser's worker
 JOBS=$jobs scripts/windows.sh  # the Windows builds under wine
+JOBS=$jobs scripts/cross.sh  # the ARM and big-endian Linux builds under qemu-user
 JOBS=$jobs scripts/web.sh  # the page in headless chromium (builds the wasm engine)
 echo "all builds passed"

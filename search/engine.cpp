@@ -101,13 +101,16 @@ Engine* createEngine() {
     return engine;
 }
 
-bool loadEngineWeights(Engine& engine, const char* path, LoadReport& report) {
-    const std::string file = std::strcmp(path, "Parameters.txt") == 0 ? locateParameterFile() : std::string(path);
+WeightsFileLoad loadEngineWeights(Engine& engine, const char* path, LoadReport& report) {
+    const bool startupFile = std::strcmp(path, "Parameters.txt") == 0;
+    const std::string file = startupFile ? locateParameterFile() : std::string(path);
     std::unique_ptr<EvalParams> scratch(new EvalParams());
-    if (file.empty() || !loadWeightsFile(file.c_str(), *scratch, report)) return false;
+    if (file.empty()) return WeightsFileLoad::Unreadable;
+    const WeightsFileLoad load = loadWeightsFile(file.c_str(), *scratch, report, !startupFile);
+    if (load != WeightsFileLoad::Loaded) return load;
     replaceLiveNumbers(*engine.weights, report);
     refreshWeights(engine);
-    return true;
+    return load;
 }
 
 void refreshWeights(Engine& engine) {

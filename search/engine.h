@@ -30,10 +30,11 @@ void newGame(Engine& engine, bool clearStacks);
 Engine* createEngine();
 
 // Loads a weights file into the live numbers and rebuilds the tables at
-// once: "Parameters.txt" is found as at start-up, any other path is taken
-// relative to the working directory. False, changing nothing, when the file
-// cannot be read. The report says what was read.
-bool loadEngineWeights(Engine& engine, const char* path, LoadReport& report);
+// once: "Parameters.txt" is found and read as at start-up (a short one
+// topped up by the built-in weights), any other path is taken relative to
+// the working directory and must give every number. Anything but Loaded
+// changes nothing. The report says what was read.
+WeightsFileLoad loadEngineWeights(Engine& engine, const char* path, LoadReport& report);
 // Before a search: rebuilds the tables when a weight or a group percentage
 // changed since they were built, and clears every thread's pawn cache,
 // which holds scores of the old weights.

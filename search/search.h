@@ -7,6 +7,8 @@
 #include "eval/evaluate.h"
 #include "search/worker.h"
 
+static_assert(EvalScoreLimit < ScoreMateBound, "no static evaluation reads as a mate");
+
 // The static evaluation after a move, stored in the child's record. The lazy
 // window is the parent's (alpha, beta) seen from the child, widened by a margin.
 inline void evaluateChild(SearchWorker& worker, PlyRecord& child, int alpha, int beta) {

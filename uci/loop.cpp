@@ -40,9 +40,15 @@ void handleUci(Protocol& protocol, Engine& engine) {
 
 // "setoption name N [value V]": the first "value " after the name ends it;
 // without one the value is "true" (how a button is pressed). Options are
-// taken only once "uci" has announced them.
+// taken only once "uci" has announced them. A line cut at its length
+// limit would set a value that was never sent (a path cut short names
+// another file): it sets nothing, and says so.
 void handleSetOption(char* line, const Protocol& protocol, Engine& engine) {
     if (!protocol.optionsAnnounced) return;
+    if (lineWasCut(line)) {
+        printf("info string setoption longer than %zu characters, its value cut: nothing set\n", MaxLineLength);
+        return;
+    }
     char* name = const_cast<char*>(restOfLine(line, 15));
     const char* value = "true";
     char* found = strstr(name, "value ");

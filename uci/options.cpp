@@ -12,6 +12,7 @@
 #include "eval/live_weights.h"
 #include "search/engine.h"
 #include "search/thread_pool.h"
+#include "uci/commands.h"
 #include "uci/decimal.h"
 #include "uci/protocol.h"
 
@@ -76,9 +77,17 @@ void applyEvalFile(Engine& engine, const OptionValue& value) {
     // A bare engine record (the tests of the other options) has no weights.
     if (!engine.weights || (value.restoring && engine.weights->asStarted)) return;
     std::unique_ptr<LoadReport> report(new LoadReport());
-    if (!loadEngineWeights(engine, value.text, *report)) {
-        printf("info string EvalFile %s cannot be read: the weights stay as they were\n", value.text);
-        return;
+    switch (loadEngineWeights(engine, value.text, *report)) {
+        case WeightsFileLoad::Unreadable:
+            printf("info string EvalFile %s cannot be read: the weights stay as they were\n", value.text);
+            return;
+        case WeightsFileLoad::TooFewNumbers:
+            printf("info string EvalFile %s gives %d numbers of the %d a weights file holds: not loaded, the weights "
+                   "stay as they were\n",
+                   value.text, report->given, ParameterCount);
+            return;
+        case WeightsFileLoad::Loaded:
+            break;
     }
     printf("info string EvalFile %s: %d numbers read, %d weights clamped", value.text, report->given,
            report->clamped.weights);
@@ -226,16 +235,24 @@ const UciOption* findOption(const char* name) {
 }
 
 void setOption(Engine& engine, const char* name, const char* value) {
-    // At most 127 characters of the value count, as far as its line feed.
-    char text[128];
+    // The value as far as its line feed: a line holds at most MaxLineLength
+    // characters, so it always fits (the loop says when a line was cut).
+    static char text[MaxLineLength + 1];
     size_t length = trimmedLength(value);
     if (length > sizeof text - 1) length = sizeof text - 1;
     memcpy(text, value, length);
     text[length] = 0;
 
     const UciOption* option = findOption(name);
-    // A name that no row has may be a weight's, set silently.
-    if (!option && setWeightOption(engine, name, text)) return;
+    // A name that no row has may be a weight's, set silently; a value it
+    // refuses is said, since the name itself was right.
+    const LiveSet weight = option ? LiveSet::UnknownName : setWeightOption(engine, name, text);
+    if (weight == LiveSet::Set) return;
+    if (weight != LiveSet::UnknownName) {
+        while (isPadding(*name)) ++name;
+        printf("info string %.*s takes a finite number, not %s: unchanged\n", int(trimmedLength(name)), name, text);
+        return;
+    }
     if (!option || !option->announced) {
         // A mistyped name would otherwise go unnoticed.
         while (isPadding(*name)) ++name;
@@ -271,8 +288,8 @@ void setOption(Engine& engine, const char* name, const char* value) {
     applyValue(engine, *option, number, text, false);
 }
 
-bool setWeightOption(Engine& engine, const char* name, const char* value) {
-    if (!engine.weights) return false;
+LiveSet setWeightOption(Engine& engine, const char* name, const char* value) {
+    if (!engine.weights) return LiveSet::UnknownName;
     while (isPadding(*name)) ++name;
     return setLiveNumber(*engine.weights, name, int(trimmedLength(name)), value);
 }

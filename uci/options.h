@@ -5,6 +5,8 @@
 #pragma once
 #include <cstdint>
 
+#include "eval/live_weights.h"
+
 struct Engine;
 
 enum UciOptionType : int32_t { OptionButton = 0, OptionCheck = 1, OptionCombo = 2, OptionSpin = 3, OptionString = 4 };
@@ -45,16 +47,18 @@ void restoreOptionDefaults(Engine& engine);
 // count, nor anything from a line feed on; null if none.
 const UciOption* findOption(const char* name);
 // "setoption": reads the value text for the option's kind and runs its
-// function; a name that no row has may be a weight's (setWeightOption). A
-// name that is neither, or an option that is not settable, changes nothing
-// and is named in "info string unknown option NAME"; a combo value naming
-// none of its choices changes nothing silently.
+// function; a name that no row has may be a weight's (setWeightOption),
+// whose value must be a finite number (else it is said and nothing
+// changes). A name that is neither, or an option that is not settable,
+// changes nothing and is named in "info string unknown option NAME"; a
+// combo value naming none of its choices changes nothing silently. The
+// value may be as long as a line (a path of any length a system allows).
 void setOption(Engine& engine, const char* name, const char* value);
 // "setoption" of a raw number of the weights (not announced: a GUI would
 // show a hundred fields), by its label as "weights" lists it; the tables
-// follow at the next search. False for no such number or a value that is
-// not a number; nothing is printed. The value is the trimmed text.
-bool setWeightOption(Engine& engine, const char* name, const char* value);
+// follow at the next search. Nothing is printed; what was refused is in
+// the result. The value is the trimmed text.
+LiveSet setWeightOption(Engine& engine, const char* name, const char* value);
 // "min %d max %d" into out (at least 256 bytes).
 void spinRangeText(int minimum, int maximum, char* out);
 // "%d.%d" of year % 1000 and month, from a build date such as "Jun 11 2009".

@@ -30,9 +30,10 @@ struct Live {
         assignParameters(tables->weights, *numbers);
         buildEvalTables(*tables);
     }
-    bool set(const char* name, const char* value) {
+    LiveSet result(const char* name, const char* value) {
         return setLiveNumber(*live, name, int(std::strlen(name)), value);
     }
+    bool set(const char* name, const char* value) { return result(name, value) == LiveSet::Set; }
     // The tables as the next search would build them.
     const EvalTables& rebuilt() {
         rebuildFromLive(*live, *tables);
@@ -100,19 +101,28 @@ TEST(LiveWeights, SetNumberBuildsTheTablesOfTheFileThatHoldsIt) {
 
 TEST(LiveWeights, WhatIsNotANumberOrANameChangesNothing) {
     const std::unique_ptr<EvalTables> shipped = tablesOfText(defaultParameterText());
-    const char* const cases[][2] = {
-        {"PawnOpening.2", "1"},              // the table takes two numbers
-        {"PawnOpening", "1"},                // a weight of several numbers is named by each
-        {"PawnOpening.0", "lots"},           // not a number
-        {"PawnOpening.0", "1.5x"},           // a number with more after it
-        {"PawnOpening.0", ""},               // no value
-        {"EG_DOUBLED_PAWN_PENALTY_x1000", "-300"},  // a whole weight has no scaled form
-        {"Hash", "64"},
+    const struct {
+        const char* name;
+        const char* value;
+        LiveSet result;
+    } cases[] = {
+        {"PawnOpening.2", "1", LiveSet::UnknownName},  // the table takes two numbers
+        {"PawnOpening", "1", LiveSet::UnknownName},    // a weight of several numbers is named by each
+        {"PawnOpening.0", "lots", LiveSet::NotANumber},
+        {"PawnOpening.0", "1.5x", LiveSet::NotANumber},  // a number with more after it
+        {"PawnOpening.0", "", LiveSet::NotANumber},      // no value
+        {"PawnOpening.0", "nan", LiveSet::NotANumber},
+        {"PawnOpening.0", "inf", LiveSet::NotANumber},
+        {"PawnOpening.0", "1e400", LiveSet::NotFinite},  // beyond a double
+        {"PawnOpening.0", "-1e400", LiveSet::NotFinite},
+        {"PawnOpening.0_x1000", "1e400", LiveSet::NotFinite},
+        {"EG_DOUBLED_PAWN_PENALTY_x1000", "-300", LiveSet::UnknownName},  // a whole weight has no scaled form
+        {"Hash", "64", LiveSet::UnknownName},
     };
     Live live;
     for (const auto& c : cases) {
-        SCOPED_TRACE(c[0]);
-        EXPECT_FALSE(live.set(c[0], c[1])) << c[1];
+        SCOPED_TRACE(std::string(c.name) + " = " + c.value);
+        EXPECT_EQ(live.result(c.name, c.value), c.result);
     }
     EXPECT_FALSE(live.live->stale);
     EXPECT_TRUE(sameTables(live.rebuilt(), *shipped));

@@ -248,11 +248,13 @@ TEST(ParameterFile, MissingFileGivesTheShippedWeights) {
     TempDir dir;
     ScopedWorkDir cwd(dir.path);
 
+    // Located as nothing (the test binary's own folder may hold a copy).
     std::unique_ptr<EvalTables> missing(new EvalTables());
     testing::internal::CaptureStdout();
-    loadEvalTables(*missing);
+    loadParameterFileAt("", missing->weights);
+    buildEvalTables(*missing);
     EXPECT_EQ(testing::internal::GetCapturedStdout(),
-              "Error. Tovrik.exe and Parameters.txt should be in one folder\n");
+              "info string no weights file Parameters.txt found: using the built-in weights\n");
     struct stat st;
     EXPECT_NE(stat(dir.file("PERSON INIT.txt").c_str(), &st), 0) << "no dump without a weights file";
 

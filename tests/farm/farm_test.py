@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
-"""The game farm (tools/farm.py) on loopback: a scheduler and three worker
+"""The game farm (tools/weights/farm.py) on loopback: a scheduler and three worker
 processes started here, matches played in batches by the engine and
 tovrik-selfplay (the runner of a worker without fastchess), and the SPRT
-arithmetic of tools/sprt.py against LLRs that fastchess reported.
+arithmetic of tools/lib/sprt.py against LLRs that fastchess reported.
 
 TOVRIK_BUILD names the build folder (the engine and tovrik-selfplay).
 """
@@ -18,11 +18,11 @@ import unittest
 
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 sys.path.insert(0, os.path.join(ROOT, "tools"))
-import farm  # noqa: E402
-import sprt  # noqa: E402
+from lib import sprt  # noqa: E402
+from weights import farm  # noqa: E402
 
 BUILD = os.environ.get("TOVRIK_BUILD", os.path.join(ROOT, "build"))
-FARM = os.path.join(ROOT, "tools", "farm.py")
+FARM = os.path.join(ROOT, "tools", "weights", "farm.py")
 # Workers without fastchess, so that the runner is the kit's tovrik-selfplay.
 ENV = dict(os.environ, PATH="/usr/bin:/bin")
 ENV.pop("FASTCHESS", None)

@@ -95,15 +95,25 @@ TEST(CommandLoop, TailOfAnOverlongLineIsDiscarded) {
     }
 }
 
+// A copy of the engine in a folder without the weights (the build folder
+// has them beside the engine), started there: the info string comes before
+// anything else, and the engine answers as usual.
 TEST(CommandLoop, MissingWeightsFileIsReportedFirst) {
     TempDir dir;
     int status = 1;
-    auto lines = splitLines(runEngine("uci\nisready\n", status, 20000, dir.path));
+    runCommand("cp " + shellQuoted(engineBinary()) + " " + shellQuoted(dir.file("tovrik")), status);
+    ASSERT_EQ(status, 0);
+    EngineProcess engine(dir.path, dir.file("tovrik"));
+    engine.send("uci");
+    engine.send("isready");
+    engine.closeInput();
+    std::vector<std::string> lines;
+    for (std::string line; engine.readLine(line, 20000);) lines.push_back(line);
     ASSERT_GE(lines.size(), 3u);
-    EXPECT_EQ(lines[0], "Error. Tovrik.exe and Parameters.txt should be in one folder");
+    EXPECT_EQ(lines[0], "info string no weights file Parameters.txt found: using the built-in weights");
     EXPECT_EQ(lines[1].rfind("id name Tovrik ", 0), 0u);
     EXPECT_EQ(lines.back(), "readyok");
-    EXPECT_EQ(status, 0);
+    EXPECT_EQ(engine.waitExit(20000), 0);
 }
 
 }  // namespace

@@ -2,7 +2,7 @@
 // the rates are permille that add up to 1000, the win rate rises with the
 // score and the loss rate falls, a score and its negation swap win and
 // loss, mates are certain and the phase is clamped to its range; and the
-// fit's own copy of the integer arithmetic (tools/wdl-fit.py --mirror, by
+// fit's own copy of the integer arithmetic (tools/measure/wdl-fit.py --mirror, by
 // which it reports the held-out loss of the shipped tables) agrees.
 #include <gtest/gtest.h>
 
@@ -71,7 +71,7 @@ TEST(WdlModel, FitScriptComputesTheSameRates) {
     TempDir dir;
     writeFile(dir.file("scores.txt"), input);
     int status = 1;
-    const std::string out = runCommand("python3 " + shellQuoted(sourcePath("tools/wdl-fit.py")) + " --mirror < " +
+    const std::string out = runCommand("python3 " + shellQuoted(sourcePath("tools/measure/wdl-fit.py")) + " --mirror < " +
                                            shellQuoted(dir.file("scores.txt")),
                                        status);
     ASSERT_EQ(status, 0) << out;

@@ -6,6 +6,8 @@
 // announces the numbers for match runners.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <sstream>
 #include <string>
 #include <vector>
@@ -100,9 +102,10 @@ TEST(WeightOptions, EvalFileFromAnotherFolderIsWhatTheNextSearchUses) {
 
 TEST(WeightOptions, FileProblemsAreSaidInOneLine) {
     TempDir dir;
+    const std::string shipped = readFile(sourcePath("Parameters.txt"));
     struct Case {
         const char* name;
-        std::string file;    // "" : none written
+        std::string file;    // none written for "missing"
         std::string says;    // the info line's tail after "info string EvalFile PATH"
         bool searchesAsShipped;
     } cases[] = {
@@ -113,17 +116,34 @@ TEST(WeightOptions, FileProblemsAreSaidInOneLine) {
          true},
         {"clamped", shippedWith("<PawnOpening> 7.15", "<PawnOpening> 9999"),
          ": 126 numbers read, 1 weights clamped to -5000..5000, the first PawnOpening", false},
-        {"short", "<EG_DOUBLED_PAWN_PENALTY> -30.306 <EG_ISOLATED_PAWN_PENALTY> -5.086", ": 2 numbers read, 0 weights clamped", true},
+        // Fewer numbers than the weights take, none included: refused, as
+        // loading would put the built-in weights in place of those loaded.
+        {"short", "<EG_DOUBLED_PAWN_PENALTY> -30.306 <EG_ISOLATED_PAWN_PENALTY> -5.086",
+         " gives 2 numbers of the 126 a weights file holds: not loaded, the weights stay as they were", true},
+        {"one short", shipped.substr(0, shipped.rfind("<EG_KING_ZONE_PENALTY>")),
+         " gives 125 numbers of the 126 a weights file holds: not loaded, the weights stay as they were", true},
+        {"empty", "", " gives 0 numbers of the 126 a weights file holds: not loaded, the weights stay as they were", true},
+        {"text", "hello world\n",
+         " gives 0 numbers of the 126 a weights file holds: not loaded, the weights stay as they were", true},
     };
-    const std::string shipped = searches(run(session("")));
+    const std::string shippedSearch = searches(run(session("")));
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const std::string path = dir.file(std::string(c.name) + ".txt");
-        if (!c.file.empty()) writeFile(path, c.file);
+        if (std::string(c.name) != "missing") writeFile(path, c.file);
         const std::string out = run(session("setoption name EvalFile value " + path + "\n"));
         EXPECT_NE(out.find("info string EvalFile " + path + c.says + "\n"), std::string::npos) << out;
-        EXPECT_EQ(searches(out) == shipped, c.searchesAsShipped);
+        EXPECT_EQ(searches(out) == shippedSearch, c.searchesAsShipped);
     }
+    // A refused file leaves the weights loaded before it, not the built-in ones.
+    const std::string clamped = "setoption name EvalFile value " + dir.file("clamped.txt") + "\n";
+    const std::string loaded = searches(run(session(clamped)));
+    ASSERT_NE(loaded, shippedSearch);
+    for (const char* refused : {"empty", "text", "one short"})
+        EXPECT_EQ(searches(run(session(clamped + "setoption name EvalFile value " + dir.file(std::string(refused) + ".txt") +
+                                       "\n"))),
+                  loaded)
+            << refused;
 }
 
 TEST(WeightOptions, SetoptionSearchesAsTheSameNumberInTheFile) {
@@ -158,11 +178,48 @@ TEST(WeightOptions, SetoptionSearchesAsTheSameNumberInTheFile) {
         ASSERT_NE(evalFromFile, afterUciok(run("uci\n" + position)));
         EXPECT_EQ(afterUciok(run("uci\n" + std::string(c.options) + position)), evalFromFile);
     }
-    // Names and values that are not a weight's change nothing.
-    EXPECT_EQ(searches(run(session("setoption name PawnOpening.2 value 33\n"
-                                   "setoption name PawnOpening.0 value lots\n"
-                                   "setoption name EG_DOUBLED_PAWN_PENALTY_x1000 value -300\n"))),
-              shipped);
+    // Names and values that are not a weight's change nothing; a value
+    // that is not a finite number is said as such, not as an unknown name.
+    const std::string out = run(session("setoption name PawnOpening.2 value 33\n"
+                                        "setoption name PawnOpening.0 value lots\n"
+                                        "setoption name EG_DOUBLED_PAWN_PENALTY_x1000 value -300\n"
+                                        "setoption name KingOpening.0 value 1e400\n"
+                                        "setoption name KingOpening.0 value nan\n"
+                                        "setoption name OP_PASSED_PAWN_x1000 value -inf\n"
+                                        "weights\n"));
+    EXPECT_EQ(searches(out), shipped);
+    for (const char* said : {"info string unknown option PawnOpening.2\n",
+                             "info string PawnOpening.0 takes a finite number, not lots: unchanged\n",
+                             "info string unknown option EG_DOUBLED_PAWN_PENALTY_x1000\n",
+                             "info string KingOpening.0 takes a finite number, not 1e400: unchanged\n",
+                             "info string KingOpening.0 takes a finite number, not nan: unchanged\n",
+                             "info string OP_PASSED_PAWN_x1000 takes a finite number, not -inf: unchanged\n",
+                             "\nKingOpening.0, float, 13.282, "})
+        EXPECT_NE(out.find(said), std::string::npos) << said << out;
+}
+
+// A path as long as the system takes (past 4,000 characters, in folders of
+// 200) is loaded whole; a setoption line cut at the line limit sets nothing
+// and says so, since its value would name another file.
+TEST(WeightOptions, LongPathsLoadAndACutValueIsSaid) {
+    TempDir root;
+    std::string folder = root.path;
+    while (folder.size() < 3800) {
+        folder += "/" + std::string(200, 'd');
+        ASSERT_EQ(mkdir(folder.c_str(), 0700), 0) << folder.size();
+    }
+    const std::string path = folder + "/" + std::string(4050 - folder.size(), 'w') + ".txt";
+    writeFile(path, shippedWith("<PawnOpening> 7.15", "<PawnOpening> 14.3"));
+    const std::string shipped = searches(run(session("")));
+    const std::string out = run(session("setoption name EvalFile value " + path + "\n"));
+    EXPECT_NE(out.find("info string EvalFile " + path + ": 126 numbers read, 0 weights clamped\n"), std::string::npos);
+    EXPECT_NE(searches(out), shipped);
+
+    const std::string cut = run(session("setoption name EvalFile value " + path + std::string(70000, 'x') + "\n"));
+    EXPECT_NE(cut.find("info string setoption longer than 65535 characters, its value cut: nothing set\n"),
+              std::string::npos);
+    EXPECT_EQ(cut.find("info string EvalFile"), std::string::npos);
+    EXPECT_EQ(searches(cut), shipped);
 }
 
 TEST(WeightOptions, SlidersAtTheirDefaultAreTheEngineAsItStarts) {

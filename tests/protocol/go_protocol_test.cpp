@@ -328,7 +328,7 @@ TEST(GoCommand, TimeLimitsAreKept) {
     startEngine(engine);
     // The bounds only catch a limit that is ignored (a search that runs on
     // to its natural end, many seconds here); how close the replies come to
-    // their limits is measured by tools/replytime.py, not by a timed test,
+    // their limits is measured by tools/measure/replytime.py, not by a timed test,
     // which a loaded machine would make flaky.
     struct Case {
         const char* go;

@@ -280,6 +280,45 @@ TEST(BadInput, OutOfRangeWeightsAreClampedAndNamed) {
     EXPECT_EQ(runEngine("isready\n", status, Generous), "readyok\n");
 }
 
+// Weights that bring the static evaluation to the mate scores (8 pawns on
+// the sixth rank worth over 32,000 with these tables): it stays within the
+// non-mate range where it is summed, so that a bare king is never shown
+// mating (it once was, "score mate 8"); a sum past the 16-bit range no
+// longer turns into its opposite (it once read +32366 for -33170).
+TEST(BadInput, ExtremeWeightsNeverMakeAMateScore) {
+    std::string weights = shippedWeights();
+    weights = replacedWeight(weights, "PawnOpening", "5000 -5000");
+    weights = replacedWeight(weights, "PawnEndgame", "5000 -5000");
+    for (const char* name : {"KnightOpening", "BishopOpening"}) weights = replacedWeight(weights, name, "-200 -200 -200");
+    for (const char* name : {"KnightEndgame", "BishopEndgame", "QueenEndgame"}) weights = replacedWeight(weights, name, "-200");
+    for (const char* name : {"RookOpening", "QueenOpening"}) weights = replacedWeight(weights, name, "-200 -200");
+    for (const char* passed : {"4", "5", "5.5", "6"}) {  // the passed-pawn factors
+        SCOPED_TRACE(passed);
+        TempDir dir;
+        writeFile(dir.file("Parameters.txt"),
+                  replacedWeight(replacedWeight(weights, "OP_PASSED_PAWN", passed), "EG_PASSED_PAWN", passed));
+        // White to move mates in two: only Black's side is searched.
+        const std::string input = "position fen 4k3/8/PPPPPPPP/8/8/8/8/RNBQKBNR w - - 0 1\neval\n"
+                                  "position fen 4k3/8/PPPPPPPP/8/8/8/8/RNBQKBNR b - - 0 1\neval\ngo depth 1\ngo depth 2\n";
+        int status = 1;
+        const std::string out = runEngine(input, status, Generous, dir.path);
+        EXPECT_EQ(status, 0) << out;
+        const auto scores = linesStartingWith(out, "Score (White)");
+        ASSERT_EQ(scores.size(), 2u) << out;
+        for (const std::string& line : scores) EXPECT_LE(std::abs(std::stol(line.substr(13))), 32635) << line;
+        if (std::string(passed) == "4" || std::string(passed) == "5") {
+            EXPECT_EQ(std::stol(scores[0].substr(13)), -32635) << scores[0];
+        }
+        for (const std::string& line : linesStartingWith(out, "info multipv")) {
+            const size_t mate = line.find(" score mate ");
+            if (mate != std::string::npos) {
+                EXPECT_EQ(line[mate + 12], '-') << "a bare king mating: " << line;
+            }
+        }
+        EXPECT_EQ(linesStartingWith(out, "bestmove ").size(), 2u) << out;
+    }
+}
+
 // Only a regular file is read, and only its first megabyte: a pipe without a
 // writer or a link to a device cannot block or exhaust the start.
 TEST(BadInput, WeightsFileMustBeARegularFileOfBoundedSize) {

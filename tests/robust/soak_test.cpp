@@ -10,10 +10,9 @@
 //
 // Environment: TOVRIK_SOAK_SESSIONS (sessions per thread count, default
 // 24), TOVRIK_SOAK_THREADS (thread counts, default "1 4"), TOVRIK_SOAK_SEED
-// (added to every session's seed), TOVRIK_SOAK_ENGINE (a program to soak
-// instead of the engine of this build, run without arguments: a script
-// that starts the Windows engine under wine, say). The worst latencies are
-// printed.
+// (added to every session's seed); TOVRIK_TEST_ENGINE (or its older name
+// TOVRIK_SOAK_ENGINE) soaks another program instead of the engine of this
+// build (see engineProgram). The worst latencies are printed.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -89,16 +88,11 @@ struct Worst {
     }
 };
 
-std::string soakProgram() {
-    const char* program = getenv("TOVRIK_SOAK_ENGINE");
-    return program ? program : "";
-}
-
 struct SoakSession {
     std::mt19937 rng;
     int threads;
     Worst& worst;
-    EngineProcess engine{"", soakProgram()};
+    EngineProcess engine;
     Position pos;
     std::string positionText;
     bool lost = false;

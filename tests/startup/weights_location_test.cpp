@@ -1,7 +1,7 @@
 // Where the engine finds Parameters.txt: the working directory first (then
 // nothing extra is printed), else beside the executable, else PREFIX/share/
 // tovrik for an executable in PREFIX/bin, each announced by an info string
-// on the first line; none: the missing-file message. The dump goes to the
+// on the first line; none: an info string saying so. The dump goes to the
 // working directory in every case a file was read.
 #include <gtest/gtest.h>
 
@@ -13,7 +13,10 @@
 
 namespace {
 
-const char* const MissingMessage = "Error. Tovrik.exe and Parameters.txt should be in one folder";
+// No "Error" in it: a GUI probing the engine takes such a first line for a
+// broken program.
+const char* const MissingMessage =
+    "info string no weights file Parameters.txt found: using the built-in weights";
 
 // A weights file whose first weight (EG_DOUBLED_PAWN_PENALTY) tells the
 // copies apart; the rest come from the built-in defaults.
@@ -68,6 +71,22 @@ TEST(WeightsLocation, WorkingDirectoryThenBesideTheExecutableThenShare) {
             EXPECT_NE(dump.find("\nEG_DOUBLED_PAWN_PENALTY\n" + std::to_string(c.weight) + "\n"), std::string::npos)
                 << dump.substr(0, 60);
     }
+}
+
+// The build leaves the shipped file beside the engine it makes, so that the
+// engine started anywhere (a GUI probing it in a folder of its own) reads
+// the shipped weights and says where from.
+TEST(WeightsLocation, TheBuildPutsTheShippedFileBesideTheEngine) {
+    const std::string engine = engineBinary();
+    const std::string beside = engine.substr(0, engine.rfind('/') + 1) + "Parameters.txt";
+    EXPECT_EQ(readFile(beside), readFile(sourcePath("Parameters.txt")));
+    TempDir work;
+    int status = -1;
+    const std::string out = runCommand("cd " + shellQuoted(work.path) + " && printf 'quit\\n' | " + shellQuoted(engine), status);
+    EXPECT_EQ(status, 0);
+    char real[PATH_MAX];
+    ASSERT_NE(realpath(beside.c_str(), real), nullptr);
+    EXPECT_EQ(out, "info string weights file " + std::string(real) + "\n");
 }
 
 }  // namespace

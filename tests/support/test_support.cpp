@@ -109,8 +109,14 @@ std::string runCommand(const std::string& command, int& status) {
 
 std::string shellQuoted(const std::string& s) { return "'" + s + "'"; }
 
+std::string engineProgram() {
+    for (const char* name : {"TOVRIK_TEST_ENGINE", "TOVRIK_SOAK_ENGINE"})
+        if (const char* program = getenv(name); program && *program) return program;
+    return TOVRIK_BINARY;
+}
+
 EngineProcess::EngineProcess(const std::string& workDir, const std::string& program) {
-    const std::string path = program.empty() ? std::string(TOVRIK_BINARY) : program;
+    const std::string path = program.empty() ? engineProgram() : program;
     if (!start(path, workDir.empty() ? std::string(TOVRIK_SOURCE_DIR) : workDir))
         throw std::runtime_error("the engine did not start");
 }

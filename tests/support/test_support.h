@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "tools/support/child_process.h"
+#include "tools/cpp/support/child_process.h"
 
 struct Engine;
 struct SearchWorker;
@@ -48,10 +48,16 @@ std::vector<std::string> readLines(const std::string& path);
 // The lines of a text split at line feeds; a final line feed ends the last line.
 std::vector<std::string> splitLines(const std::string& text);
 
+// The program the pipe tests start as the engine: that of this build, or
+// the one TOVRIK_TEST_ENGINE names (TOVRIK_SOAK_ENGINE, its older name),
+// run without arguments: a script that starts a cross-built engine under
+// its emulator, or the Windows engine under wine.
+std::string engineProgram();
+
 // The engine as a child process with its standard input and output on pipes,
 // started in workDir (the source tree by default, where Parameters.txt lives).
 // A non-empty program path runs that program instead (an adapter in front
-// of the engine), without arguments.
+// of the engine), without arguments; else engineProgram().
 struct EngineProcess : ChildProcess {
     explicit EngineProcess(const std::string& workDir = "", const std::string& program = "");
 };

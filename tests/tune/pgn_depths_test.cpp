@@ -1,4 +1,4 @@
-// tools/pgn-depths.py on a small match record: each player's moves 6 to 40
+// tools/measure/pgn-depths.py on a small match record: each player's moves 6 to 40
 // are averaged apart, and a reply without a score (an engine that printed
 // no info line) passes the turn without counting, so that the moves after
 // it stay with their own player; the replies without a score are counted.
@@ -18,7 +18,7 @@ TEST(PgnDepths, UnscoredReplyKeepsThePlayersApart) {
               "6. Kd2 {/0 0.001s} Kd7 {-0.10/20 2.000s} 7. Kd3 {+0.10/4 0.010s} Kd6 {-0.10/20 2.000s}\n"
               "8. Ke3 {+0.10/6 0.030s} Ke6 {-0.10/22 4.000s} 1/2-1/2\n\n");
     int status = 0;
-    std::string out = runCommand("python3 " + shellQuoted(sourcePath("tools/pgn-depths.py")) + " " +
+    std::string out = runCommand("python3 " + shellQuoted(sourcePath("tools/measure/pgn-depths.py")) + " " +
                                      shellQuoted(dir.file("games.pgn")),
                                  status);
     EXPECT_EQ(status, 0) << out;

@@ -1,4 +1,4 @@
-// tools/plots.py --check on the committed reports: each figure still finds
+// tools/measure/plots.py --check on the committed reports: each figure still finds
 // the tables it draws (a reworded heading or a reshaped table in a report
 // would otherwise leave a figure silently stale or the script broken).
 #include <gtest/gtest.h>
@@ -11,7 +11,7 @@ namespace {
 
 TEST(PlotsScript, CommittedReportsGiveEveryFigureItsTables) {
     int status = 0;
-    std::string out = runCommand("python3 " + shellQuoted(sourcePath("tools/plots.py")) + " --check", status);
+    std::string out = runCommand("python3 " + shellQuoted(sourcePath("tools/measure/plots.py")) + " --check", status);
     EXPECT_EQ(status, 0) << out;
     for (const char* figure : {"threads, depth 13: 1,2,4,8 threads", "strength, 10 s + 0.1 s: levels",
                                "strength, 60 s + 0.6 s: levels", "spsa, stage1-summary.md", "spsa, stage2-summary.md",

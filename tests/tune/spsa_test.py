@@ -1,13 +1,11 @@
 #!/usr/bin/env python3
-"""The pure parts of tools/spsa.py: the weights writer (round trip, exact
+"""The pure parts of tools/weights/spsa.py: the weights writer (round trip, exact
 spans, the loader's bound), the group factors, the update rule's sign and
 bounds, and the mean of a run's snapshots. TOVRIK_TUNE names the
 tovrik-tune binary; no game is played."""
-import importlib.util
 import os
 import random
 import sys
-import subprocess
 import tempfile
 import unittest
 
@@ -16,9 +14,9 @@ SHIPPED = os.path.join(ROOT, "Parameters.txt")
 TUNE = os.environ.get("TOVRIK_TUNE", os.path.join(ROOT, "build", "tovrik-tune"))
 ENGINE = os.environ.get("TOVRIK_ENGINE", os.path.join(ROOT, "build", "tovrik"))
 
-_spec = importlib.util.spec_from_file_location("spsa", os.path.join(ROOT, "tools", "spsa.py"))
-spsa = importlib.util.module_from_spec(_spec)
-_spec.loader.exec_module(spsa)
+sys.path.insert(0, os.path.join(ROOT, "tools"))
+from lib.uci_process import UciProcess  # noqa: E402
+from weights import spsa  # noqa: E402
 
 
 def shipped():
@@ -216,12 +214,12 @@ class Sides(unittest.TestCase):
         values[label["EG_DOUBLED_PAWN_PENALTY"]] = -12.5
         options = spsa.side_options(numbers, values)
         self.assertEqual(sorted(options), ["option.EG_DOUBLED_PAWN_PENALTY=-12.5", "option.PawnOpening.0=9.25"])
-        lines = ["uci"] + ["setoption name %s value %s" % tuple(o[len("option."):].split("=", 1))
-                           for o in options] + ["weights", "quit"]
-        out = subprocess.run([ENGINE], input="\n".join(lines) + "\n", capture_output=True, text=True,
-                             cwd=ROOT, check=True).stdout
+        engine = UciProcess([ENGINE], cwd=ROOT)
+        engine.start(o[len("option."):] for o in options)
+        engine.send("weights")
+        engine.send("quit")
         held = {}
-        for line in out.splitlines():
+        for line in engine.read_to_end():
             f = line.split(", ")
             if len(f) == 7 and f[1] == "float":
                 held[f[0]] = float(f[2])

@@ -13,7 +13,7 @@ import time
 
 SOURCE = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
 sys.path.insert(0, os.path.join(SOURCE, "tools"))
-from uci_process import UciProcess  # noqa: E402
+from lib.uci_process import UciProcess  # noqa: E402
 
 COMMAND = shlex.split(os.environ.get("TOVRIK_ENGINE_COMMAND", "node build-wasm/tovrik.js"))
 failures = []
