@@ -10,17 +10,22 @@
 #                          only (default portable: any x86-64 processor
 #                          with the population count instruction)
 #   make TUNING=1 ...      an engine that announces every weight as an option
+#   make wasm              the WebAssembly engine with emscripten: for node in
+#                          build-wasm/tovrik.js (+ tovrik.wasm), for a
+#                          browser's worker in build-wasm/engine/, the npm
+#                          package of it in build-wasm/package/
 #   make test              scripts/test.sh (every build and test)
 #   make release           scripts/release.sh: every binary this machine can
 #                          build, benched, with checksums, in dist/
 #   make install PREFIX=D  engine, tools and Parameters.txt under D
-#   make clean             removes build/ and build-pgo/
+#   make clean             removes build/, build-pgo/ and build-wasm/
 
 BUILD ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 PREFIX ?= /usr/local
 ARCH ?= portable
 PGO_BUILD ?= build-pgo
+WASM_BUILD ?= build-wasm
 CONFIGURE = -DCMAKE_BUILD_TYPE=Release -DTOVRIK_ARCH=$(ARCH) $(TUNING_FLAG)
 # The profile build prefers clang (its profile and ThinLTO gain the most),
 # with the llvm-profdata of the same version.
@@ -31,7 +36,7 @@ PGO_CXX ?= clang++
 endif
 endif
 
-.PHONY: all profile-build test release install clean
+.PHONY: all profile-build wasm test release install clean
 
 # Always passed, so that a plain make after a tuning one builds the plain engine.
 TUNING_FLAG = -DTOVRIK_TUNING=$(if $(filter 1,$(TUNING)),ON,OFF)
@@ -50,6 +55,10 @@ ifdef EXE
 	cp $(PGO_BUILD)/tovrik "$(EXE)"
 endif
 
+wasm:
+	emcmake cmake -S . -B $(WASM_BUILD) -DCMAKE_BUILD_TYPE=Release
+	cmake --build $(WASM_BUILD) -j$(JOBS) --target tovrik tovrik-web tovrik-web-mt wasm_package
+
 test:
 	JOBS=$(JOBS) scripts/test.sh
 
@@ -62,4 +71,4 @@ install:
 	cmake --install $(BUILD) --prefix "$(PREFIX)"
 
 clean:
-	rm -rf $(BUILD) $(PGO_BUILD)
+	rm -rf $(BUILD) $(PGO_BUILD) $(WASM_BUILD)

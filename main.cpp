@@ -3,6 +3,7 @@
 // [DEPTH]" runs the bench instead, as testing frameworks expect; "tovrik
 // tuning" also announces every weight as an option, for tuners.
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "board/position.h"
@@ -36,5 +37,8 @@ int main(int argc, char** argv) {
     commandLoop(protocol, position, *engine);
     // The helper threads end before the process does.
     setSearchThreads(engine->shared, 1);
-    return 0;
+    // Where main was suspended for input (the WebAssembly engine under node
+    // or in a worker) its return no longer ends the program; exit does,
+    // everywhere.
+    std::exit(0);
 }

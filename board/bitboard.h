@@ -14,10 +14,11 @@ constexpr int fileOf(Square s) { return s & 7; }
 constexpr int rankOf(Square s) { return s >> 3; }
 constexpr Square makeSquare(int file, int rank) { return 8 * rank + file; }
 
-// Population count: the processor's instruction where the build targets it,
-// else a SWAR count, deterministic on every target and free of library calls.
+// Population count: the processor's instruction where the build targets it
+// (WebAssembly always has one), else a SWAR count, deterministic on every
+// target and free of library calls.
 inline int popCount(Bitboard x) {
-#if defined(__POPCNT__)
+#if defined(__POPCNT__) || defined(__wasm__)
     return __builtin_popcountll(x);
 #else
     if (!x) return 0;

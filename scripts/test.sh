@@ -4,9 +4,10 @@
 # position checked after every make and unmake) and a sanitizer build, runs
 # the tests in each, builds the profile-guided engine (make profile-build),
 # runs the table's tests under ThreadSanitizer, fuzzes, checks an
-# installation, and compares the bench signature between the builds and
-# with the last "Bench:" line of the commit messages. Each stage
-# is one line of the list at the end.
+# installation, compares the bench signature between the builds and with
+# the last "Bench:" line of the commit messages, and builds and tests the
+# WebAssembly engine and the Windows builds. Each stage is one line of the
+# list at the end.
 #
 # Environment: JOBS (parallel jobs, default the core count, at most 8);
 # TOVRIK_QUICK=1 skips the Debug and sanitizer builds and the fuzzing (a
@@ -187,6 +188,7 @@ thread_sanitizer_build
 [ "$quick" = 1 ] || JOBS=$jobs scripts/fuzz.sh 30  # each libFuzzer harness for 30 s, clang with ASan and UBSan
 install_check
 bench_signature
+JOBS=$jobs scripts/wasm.sh  # the WebAssembly engine: bench and UCI under node, the browser's worker
 JOBS=$jobs scripts/windows.sh  # the Windows builds under wine
 JOBS=$jobs scripts/cross.sh  # the ARM and big-endian Linux builds under qemu-user
 echo "all builds passed"
