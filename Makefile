@@ -16,7 +16,7 @@
 #                          package of it in build-wasm/package/
 #   make web               the page in web/ (the wasm engine, npm ci, the
 #                          bundle, the engine files copied into web/engine/);
-#                          serve it with tools/serve-web.py web
+#                          serve it with tools/web/serve-web.py web
 #   make test              scripts/test.sh (every build and test)
 #   make release           scripts/release.sh: every binary this machine can
 #                          build, benched, with checksums, in dist/

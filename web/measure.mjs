@@ -5,7 +5,7 @@
 //
 //   node web/measure.mjs [--loads 10] [--stops 20] [--threads N] [--plain]
 //
-// The page is served cross-origin isolated (tools/serve-web.py: the
+// The page is served cross-origin isolated (tools/web/serve-web.py: the
 // threaded engine) unless --plain (python's http.server: one thread).
 //
 // Pin it for numbers to compare: taskset -c 12-14 node web/measure.mjs

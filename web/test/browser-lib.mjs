@@ -13,11 +13,11 @@ export const webRoot = path.resolve(here, '..');
 export const repoRoot = path.resolve(webRoot, '..');
 
 // The page's server on a free port; resolves with { url, close } once it
-// listens. Isolated (tools/serve-web.py, the headers that let the worker
+// listens. Isolated (tools/web/serve-web.py, the headers that let the worker
 // run the threaded engine) or plain (python's http.server: one thread).
 export function startServer({ isolated = true } = {}) {
   const args = isolated
-    ? [path.join(repoRoot, 'tools', 'serve-web.py'), webRoot, '--port', '0', '--quiet']
+    ? [path.join(repoRoot, 'tools', 'web', 'serve-web.py'), webRoot, '--port', '0', '--quiet']
     : ['-m', 'http.server', '--bind', '127.0.0.1', '--directory', webRoot, '0'];
   return new Promise((resolve, reject) => {
     const child = spawn('python3', ['-u', ...args], { stdio: ['ignore', 'pipe', 'ignore'] });

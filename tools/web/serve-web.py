@@ -6,7 +6,7 @@ worker may share memory and web/tovrik-worker.js runs the threaded engine.
 A plain `python3 -m http.server` serves the same files without them, and
 the worker then runs the single-threaded engine.
 
-  tools/serve-web.py [DIR] [--port N] [--bind ADDRESS] [--quiet]
+  tools/web/serve-web.py [DIR] [--port N] [--bind ADDRESS] [--quiet]
 
 With --port 0 a free port is taken; the first line printed names the
 address either way. Replies are marked not to be cached, so that a reload
