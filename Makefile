@@ -14,6 +14,9 @@
 #                          build-wasm/tovrik.js (+ tovrik.wasm), for a
 #                          browser's worker in build-wasm/engine/, the npm
 #                          package of it in build-wasm/package/
+#   make web               the page in web/ (the wasm engine, npm ci, the
+#                          bundle, the engine files copied into web/engine/);
+#                          serve it with tools/web/serve-web.py web
 #   make test              scripts/test.sh (every build and test)
 #   make release           scripts/release.sh: every binary this machine can
 #                          build, benched, with checksums, in dist/
@@ -36,7 +39,7 @@ PGO_CXX ?= clang++
 endif
 endif
 
-.PHONY: all profile-build wasm test release install clean
+.PHONY: all profile-build wasm web test release install clean
 
 # Always passed, so that a plain make after a tuning one builds the plain engine.
 TUNING_FLAG = -DTOVRIK_TUNING=$(if $(filter 1,$(TUNING)),ON,OFF)
@@ -58,6 +61,13 @@ endif
 wasm:
 	emcmake cmake -S . -B $(WASM_BUILD) -DCMAKE_BUILD_TYPE=Release
 	cmake --build $(WASM_BUILD) -j$(JOBS) --target tovrik tovrik-web tovrik-web-mt wasm_package
+
+# The page's packages are installed exactly as locked (npm ci) only when
+# the lock file is newer than what is installed.
+web: wasm
+	cd web && { [ node_modules/.package-lock.json -nt package-lock.json ] || PUPPETEER_SKIP_DOWNLOAD=1 npm ci --no-audit --no-fund; }
+	cd web && node build.mjs
+	rm -rf web/engine && mkdir -p web/engine && cp $(WASM_BUILD)/engine/* web/engine/
 
 test:
 	JOBS=$(JOBS) scripts/test.sh

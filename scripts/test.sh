@@ -191,4 +191,5 @@ bench_signature
 JOBS=$jobs scripts/wasm.sh  # the WebAssembly engine: bench and UCI under node, the browser's worker
 JOBS=$jobs scripts/windows.sh  # the Windows builds under wine
 JOBS=$jobs scripts/cross.sh  # the ARM and big-endian Linux builds under qemu-user
+JOBS=$jobs scripts/web.sh  # the page in headless chromium (builds the wasm engine)
 echo "all builds passed"

@@ -36,10 +36,9 @@ def engine(args, threads):
     return p
 
 
-def raw(p, text):
+def batch(p, lines):
     try:
-        p.proc.stdin.write(text.encode())
-        p.proc.stdin.flush()
+        p.send_batch(lines)
     except (BrokenPipeError, ValueError):
         pass  # the engine was ended before it read everything
 
@@ -48,16 +47,8 @@ def wait_until(p, prefix, timeout):
     """The lines up to the first that starts with prefix, or None when it
     does not come within timeout seconds in all (a search that hangs goes
     on printing its lines, so a wait for each line would never end)."""
-    deadline = now() + timeout
-    seen = []
     try:
-        while True:
-            left = deadline - now()
-            if left <= 0:
-                return None
-            seen.append(p.read_line(left))
-            if seen[-1].startswith(prefix):
-                return seen
+        return p.wait_for(prefix, timeout, whole=True)
     except (TimeoutError, EOFError):
         return None
 
@@ -76,13 +67,12 @@ def batched(args, threads):
     for queued, control in (("go infinite", "stop"), ("go ponder wtime 1000 btime 1000", "ponderhit")):
         p = engine(args, threads)
         start = now()
-        raw(p, "position startpos\ngo depth 14\nposition startpos moves e2e4\n%s\n%s\n" % (queued, control))
+        batch(p, ["position startpos", "go depth 14", "position startpos moves e2e4", queued, control])
         first = reply_after(p, 60)
         second = reply_after(p, 10) if first is not None else None
         print("threads %d  go depth 14 + queued '%s' + %s: first reply %s, queued reply %s after it" %
               (threads, queued, control, fmt(first), fmt(second)))
-        p.proc.kill()
-        p.proc.wait()
+        p.kill()
         del start
 
 
@@ -101,21 +91,13 @@ def perft(args, threads):
     tail = [l for l in lines or [] if l.startswith("info string perft") or l.startswith("Nodes")]
     print("threads %d  go perft 8: readyok after %s, stop answered after %s %s" %
           (threads, fmt(ready), fmt(stopped), tail))
-    p.proc.kill()
-    p.proc.wait()
+    p.kill()
     p = engine(args, threads)
     p.send("position startpos")
     p.send("go perft 64")
     time.sleep(0.3)
     start = now()
-    p.send("quit")
-    try:
-        p.proc.wait(timeout=10)
-        quit_time = "%.3f s" % (now() - start)
-    except Exception:
-        quit_time = "not within 10 s"
-        p.proc.kill()
-        p.proc.wait()
+    quit_time = "%.3f s" % (now() - start) if p.close(timeout=10) else "not within 10 s"
     print("threads %d  go perft 64 then quit: exit after %s" % (threads, quit_time))
 
 
@@ -130,13 +112,12 @@ def backlog(args, threads):
         # Written by a thread while the replies are read: the engine's own
         # output (a readyok a line, or a line for each line it drops) must
         # not fill the pipe back while this waits to write.
-        writer = threading.Thread(target=raw, args=(p, (line + "\n") * count + "stop\n"))
+        writer = threading.Thread(target=batch, args=(p, [line] * count + ["stop"]))
         writer.start()
         t = reply_after(p, 150)
         print("threads %d  stop behind %d queued '%s' lines (%d bytes): reply after %s" %
               (threads, count, line, count * (len(line) + 1), fmt(t)), flush=True)
-        p.proc.kill()
-        p.proc.wait()
+        p.kill()
         writer.join()
 
 

@@ -19,6 +19,11 @@ class UciProcess:
         self.proc.stdin.write((line + "\n").encode())
         self.proc.stdin.flush()
 
+    def send_batch(self, lines):
+        """The lines in one write, as a script that batches its commands does."""
+        self.proc.stdin.write("".join(line + "\n" for line in lines).encode())
+        self.proc.stdin.flush()
+
     def _read_chunk(self, deadline, timeout):
         """More output into the buffer; False once the program has closed it."""
         left = deadline - time.monotonic()
@@ -39,11 +44,17 @@ class UciProcess:
         line, self.buffer = self.buffer.split(b"\n", 1)
         return line.decode(errors="replace").rstrip("\r")
 
-    def wait_for(self, prefix, timeout=60.0):
-        """Every line up to and including the first that starts with prefix."""
+    def wait_for(self, prefix, timeout=60.0, whole=False):
+        """Every line up to and including the first that starts with prefix.
+        The timeout bounds the wait for each line, or with whole the wait in
+        all (a search that hangs may go on printing lines)."""
+        deadline = time.monotonic() + timeout
         seen = []
         while True:
-            line = self.read_line(timeout)
+            left = deadline - time.monotonic() if whole else timeout
+            if left <= 0:
+                raise TimeoutError("no %s within %.0f s" % (prefix, timeout))
+            line = self.read_line(left)
             seen.append(line)
             if line.startswith(prefix):
                 return seen
@@ -71,12 +82,19 @@ class UciProcess:
         return [line.rstrip("\r") for line in (lines[:-1] if lines[-1] == "" else lines)]
 
     def close(self, timeout=5.0):
+        """Sends quit; True when the program ended by itself within the
+        timeout, False when it had to be killed."""
         try:
             self.send("quit")
             self.proc.wait(timeout=timeout)
+            return True
         except Exception:
-            self.proc.kill()
-            self.proc.wait()
+            self.kill()
+            return False
+
+    def kill(self):
+        self.proc.kill()
+        self.proc.wait()
 
 
 def run_session(argv, lines, timeout=60.0, **kwargs):

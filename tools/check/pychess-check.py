@@ -6,7 +6,7 @@ the engine for its options) and a game of two copies of the engine through
 PyChess's game model, clocks and UCI player. Debian's pychess, run with
 Debian's Python:
 
-    /usr/bin/python3 reports/platforms/pychess-check.py ENGINE [SECONDS INCREMENT]
+    /usr/bin/python3 tools/check/pychess-check.py ENGINE [SECONDS INCREMENT]
 
 PyChess keeps its settings under HOME: the script gives it a scratch one.
 Prints the check's answer, the engine's name and option count as PyChess
