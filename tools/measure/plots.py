@@ -11,6 +11,9 @@ what is committed, so the figures follow the reports:
 
 - threads-time-to-depth.png: time to depth (and nodes to depth) against the
   number of threads, from the result tables of reports/threads/time-to-depth.md;
+- threads-elo.png: Elo over one thread against the number of threads, before
+  and after the threads' rules were tuned by games, with 95 % intervals, from
+  the table "Elo against threads" of reports/threads/games.md;
 - strength-ladder.png: Tovrik's Elo difference against Stockfish at each
   UCI_Elo level with its 95 % interval, from the two calibration tables of
   reports/strength/README.md;
@@ -89,6 +92,49 @@ def plot_threads(plt, out):
     ax.legend(fontsize=7)
     fig.tight_layout()
     fig.savefig(os.path.join(out, "threads-time-to-depth.png"), dpi=90)
+
+
+def elo_against_threads(text):
+    """{column title: [(threads, elo, low, high)]} from the table under the
+    heading "Elo against threads": one column of "ELO (LOW to HIGH)" cells a
+    build, the thread count first."""
+    lines = text.splitlines()
+    at = next(i for i, line in enumerate(lines) if line.startswith("## Elo against threads"))
+    rows = markdown_table(lines[next(i for i in range(at + 1, len(lines)) if lines[i].startswith("|")):])
+    header, body = rows[0], rows[1:]
+    columns = {}
+    for col in range(1, len(header)):
+        entries = []
+        for r in body:
+            e = re.match(r"([-+]?\d+) \(([-+]?\d+) to ([-+]?\d+)\)", r[col])
+            if e:
+                entries.append((int(r[0]), float(e.group(1)), float(e.group(2)), float(e.group(3))))
+            elif r[col] == "0":
+                entries.append((int(r[0]), 0.0, 0.0, 0.0))
+        columns[header[col]] = entries
+    return columns
+
+
+def plot_threads_elo(plt, out):
+    columns = elo_against_threads(read("threads/games.md"))
+    fig, ax = plt.subplots(figsize=(6.4, 4.2))
+    for k, (title, rows) in enumerate(columns.items()):
+        shift = 1.0 + (k - (len(columns) - 1) / 2.0) * 0.04  # side by side on the log axis
+        xs = [r[0] * shift for r in rows]
+        ax.errorbar(xs, [r[1] for r in rows], yerr=[[r[1] - r[2] for r in rows], [r[3] - r[1] for r in rows]],
+                    fmt="o-", capsize=3, label=title)
+    ax.axhline(0, color="grey", linewidth=0.8)
+    counts = sorted({r[0] for rows in columns.values() for r in rows})
+    ax.set_xscale("log", base=2)
+    ax.set_xticks(counts)
+    ax.set_xticklabels([str(n) for n in counts])
+    ax.set_xlabel("threads")
+    ax.set_ylabel("Elo over one thread (self-play, 95 %)")
+    ax.set_title("Tovrik against itself on one thread, 10 s + 0.1 s, Hash 64")
+    ax.grid(True, alpha=0.3)
+    ax.legend(fontsize=8)
+    fig.tight_layout()
+    fig.savefig(os.path.join(out, "threads-elo.png"), dpi=90)
 
 
 def strength_tables(text):
@@ -193,6 +239,9 @@ def check():
     for title, rows in threads_tables(read("threads/time-to-depth.md")):
         print("threads, %s: %s threads" % (title, ",".join(str(r[0]) for r in rows)))
         ok = ok and len(rows) >= 2 and rows[0][:2] == (1, 1.0)
+    for title, rows in elo_against_threads(read("threads/games.md")).items():
+        print("threads Elo, %s: %s threads" % (title, ",".join(str(r[0]) for r in rows)))
+        ok = ok and len(rows) >= 2 and rows[0][:2] == (1, 0.0) and all(r[2] <= r[1] <= r[3] for r in rows)
     tables = strength_tables(read("strength/README.md"))
     for clock, rows in sorted(tables.items()):
         print("strength, %s: levels %s" % (clock, ",".join(str(r[0]) for r in rows)))
@@ -221,6 +270,7 @@ def main():
                  "run it with /usr/bin/python3)")
     os.makedirs(args.out, exist_ok=True)
     plot_threads(plt, args.out)
+    plot_threads_elo(plt, args.out)
     plot_strength(plt, args.out)
     plot_spsa(plt, args.out)
 
