@@ -6,8 +6,9 @@
 # runs the table's tests under ThreadSanitizer, fuzzes, checks an
 # installation, compares the bench signature between the builds and with
 # the last "Bench:" line of the commit messages, and builds and tests the
-# WebAssembly engine and the Windows builds. Each stage is one line of the
-# list at the end.
+# WebAssembly engine, the Windows builds (under wine), the ARM and s390x
+# builds (under qemu-user) and the web page (in headless chromium). Each
+# stage is one line of the list at the end.
 #
 # Environment: JOBS (parallel jobs, default the core count, at most 8);
 # TOVRIK_QUICK=1 skips the Debug and sanitizer builds and the fuzzing (a
