@@ -12,27 +12,11 @@ declare -A triple=([aarch64]=aarch64-linux-gnu [armhf]=arm-linux-gnueabihf [s390
 declare -A qemu=([aarch64]=aarch64 [armhf]=arm [s390x]=s390x)
 
 cross_install() {
-    local sudo="" missing=() t pkg
-    [ "$(id -u)" -ne 0 ] && sudo="sudo"
-    for pkg in cmake make clang qemu-user; do
-        dpkg -s "$pkg" >/dev/null 2>&1 || missing+=("$pkg")
-    done
+    local packages=(cmake make clang qemu-user) t
     for t in "$@"; do
-        for pkg in "libstdc++-12-dev-${debian[$t]}-cross" "binutils-${triple[$t]}"; do
-            dpkg -s "$pkg" >/dev/null 2>&1 || missing+=("$pkg")
-        done
+        packages+=("libstdc++-12-dev-${debian[$t]}-cross" "binutils-${triple[$t]}")
     done
-    [ ${#missing[@]} -eq 0 ] && return 0
-    echo "Installing: ${missing[*]}"
-    mkdir -p build-cross
-    # Quiet unless it fails; another apt-get may hold the lock for a while.
-    local log=build-cross/apt.log
-    if ! { DEBIAN_FRONTEND=noninteractive $sudo apt-get -o DPkg::Lock::Timeout=600 -qq update &&
-        DEBIAN_FRONTEND=noninteractive $sudo apt-get -o DPkg::Lock::Timeout=600 -qq install -y \
-            --no-install-recommends "${missing[@]}"; } >>"$log" 2>&1; then
-        tail -20 "$log"
-        return 1
-    fi
+    install_missing build-cross/apt.log "${packages[@]}"
 }
 
 cross_emulator() {

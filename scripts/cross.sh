@@ -24,6 +24,7 @@ targets=${TOVRIK_CROSS:-aarch64 armhf s390x}
 # Nothing here may hang a CI run: each program under the emulator gets a limit.
 limit=900
 
+source scripts/common.sh
 source scripts/cross-env.sh
 # shellcheck disable=SC2086
 cross_install $targets
@@ -34,16 +35,6 @@ echo "=== build build (bench, protocol tests)"
 [ -f build/CMakeCache.txt ] || cmake -S . -B build -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build build -j"$jobs" --target tovrik test-protocol test-robust >/dev/null
 
-# Runs a program in a fresh folder holding Parameters.txt, as a GUI starts an
-# engine in its own folder; the dump file is written there too.
-run_in() {
-    local dir=$1
-    shift
-    rm -rf "$dir"
-    mkdir -p "$dir"
-    cp Parameters.txt "$dir/"
-    (cd "$dir" && timeout "$limit" "$@" </dev/null)
-}
 signature() { grep '^Nodes searched'; }
 
 ref=build-cross/ref

@@ -13,13 +13,8 @@ harnesses=("$@")
 [ ${#harnesses[@]} -eq 0 ] && harnesses=(fen weights commands)
 jobs=${JOBS:-3}
 
-if ! command -v clang++ >/dev/null 2>&1 || ! dpkg -s libclang-rt-14-dev >/dev/null 2>&1; then
-    echo "Installing: clang libclang-rt-14-dev"
-    sudo=""
-    [ "$(id -u)" -ne 0 ] && sudo="sudo"
-    $sudo apt-get update -qq
-    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends clang libclang-rt-14-dev
-fi
+source scripts/common.sh
+install_missing build-fuzz/apt.log clang libclang-rt-14-dev
 
 build=build-fuzz
 CXX=clang++ cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DTOVRIK_FUZZ=ON -DTOVRIK_SANITIZE=ON \

@@ -29,18 +29,8 @@ jobs=${JOBS:-$(nproc)}
 limit=900
 start=$SECONDS
 
-sudo=""
-[ "$(id -u)" -ne 0 ] && sudo="sudo"
-missing=()
-for pkg in cmake make g++ g++-multilib clang lld llvm libclang-rt-14-dev; do
-    dpkg -s "$pkg" >/dev/null 2>&1 || missing+=("$pkg")
-done
-if [ ${#missing[@]} -gt 0 ]; then
-    echo "Installing: ${missing[*]}"
-    $sudo apt-get -o DPkg::Lock::Timeout=600 update -qq
-    DEBIAN_FRONTEND=noninteractive $sudo apt-get -o DPkg::Lock::Timeout=600 install -y -qq \
-        --no-install-recommends "${missing[@]}"
-fi
+source scripts/common.sh
+install_missing build-release/apt.log cmake make g++ g++-multilib clang lld llvm libclang-rt-14-dev
 source scripts/cross-env.sh
 cross_install aarch64 armhf s390x
 source scripts/wine-env.sh

@@ -11,13 +11,8 @@ command -v python3 >/dev/null 2>&1 || missing+=(python3)
 if [[ " $* " == *" --generate "* ]] && [ ! -x /usr/games/stockfish ] && ! command -v stockfish >/dev/null 2>&1; then
     missing+=(stockfish)
 fi
-if [ ${#missing[@]} -gt 0 ]; then
-    echo "Installing: ${missing[*]}"
-    sudo=""
-    [ "$(id -u)" -ne 0 ] && sudo="sudo"
-    $sudo apt-get update -qq
-    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
-fi
+source scripts/common.sh
+apt_install build/apt.log "${missing[@]}"
 if [ ! -x build/tovrik ] && [[ " $* " != *" --engine "* ]]; then
     cmake -S . -B build -DCMAKE_BUILD_TYPE=Release >/dev/null
     cmake --build build -j"${JOBS:-2}" --target tovrik

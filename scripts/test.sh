@@ -22,17 +22,11 @@ jobs=${JOBS:-$(nproc)}
 [ "$jobs" -gt 8 ] && jobs=8
 quick=${TOVRIK_QUICK:-0}
 
+source scripts/common.sh
+
 install_packages() {
-    local missing=()
-    for pkg in cmake make g++ g++-multilib libgtest-dev googletest polyglot python3 python3-distributed clang lld llvm libclang-rt-14-dev; do
-        dpkg -s "$pkg" >/dev/null 2>&1 || missing+=("$pkg")
-    done
-    [ ${#missing[@]} -eq 0 ] && return
-    echo "=== installing: ${missing[*]}"
-    local sudo=""
-    [ "$(id -u)" -ne 0 ] && sudo="sudo"
-    $sudo apt-get update -qq
-    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+    install_missing build/apt.log cmake make g++ g++-multilib libgtest-dev googletest polyglot python3 \
+        python3-distributed clang lld llvm libclang-rt-14-dev
 }
 
 # build DIR TYPE [CMAKE ARGS...]

@@ -20,25 +20,9 @@ jobs=${JOBS:-$(nproc)}
 [ "$jobs" -gt 8 ] && jobs=8
 native=${TOVRIK_NATIVE:-build/tovrik}
 
-sudo=""
-[ "$(id -u)" -ne 0 ] && sudo="sudo"
+source scripts/common.sh
 mkdir -p build-wasm
-apt_log=build-wasm/apt.log
-missing=()
-for pkg in cmake make python3 emscripten node-acorn nodejs; do
-    dpkg -s "$pkg" >/dev/null 2>&1 || missing+=("$pkg")
-done
-if [ ${#missing[@]} -gt 0 ]; then
-    echo "Installing: ${missing[*]}"
-    # Quiet unless it fails; another apt-get may hold the lock for a while.
-    for step in "update" "install -y --no-install-recommends ${missing[*]}"; do
-        # shellcheck disable=SC2086
-        if ! DEBIAN_FRONTEND=noninteractive $sudo apt-get -o DPkg::Lock::Timeout=600 -qq $step >>"$apt_log" 2>&1; then
-            tail -20 "$apt_log"
-            exit 1
-        fi
-    done
-fi
+install_missing build-wasm/apt.log cmake make python3 emscripten node-acorn nodejs
 
 echo "=== build build-wasm (make wasm)"
 make --no-print-directory wasm WASM_BUILD=build-wasm JOBS="$jobs" >build-wasm/make.log 2>&1 || {

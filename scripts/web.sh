@@ -14,6 +14,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 jobs=${JOBS:-2}
+source scripts/common.sh
 
 install_packages() {
     local missing=()
@@ -24,16 +25,8 @@ install_packages() {
     command -v npm >/dev/null 2>&1 || missing+=(npm)
     command -v python3 >/dev/null 2>&1 || missing+=(python3)
     # make web builds the engine first (make wasm).
-    for pkg in cmake make emscripten node-acorn; do
-        dpkg -s "$pkg" >/dev/null 2>&1 || missing+=("$pkg")
-    done
-    [ ${#missing[@]} -eq 0 ] && return
-    echo "=== installing: ${missing[*]}"
-    local sudo=""
-    [ "$(id -u)" -ne 0 ] && sudo="sudo"
-    $sudo apt-get update -qq
-    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends \
-        -o DPkg::Lock::Timeout=600 "${missing[@]}"
+    mapfile -t -O ${#missing[@]} missing < <(not_installed cmake make emscripten node-acorn)
+    apt_install build-web/apt.log "${missing[@]}"
 }
 
 install_packages

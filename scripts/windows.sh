@@ -23,6 +23,7 @@ perft_depth=${TOVRIK_WINDOWS_PERFT_DEPTH:-5}
 # Nothing here may hang a CI run: each program under wine gets a limit.
 limit=900
 
+source scripts/common.sh
 source scripts/wine-env.sh
 wine_install
 
@@ -50,16 +51,6 @@ fi
 
 wine_prefix
 
-# Runs a program in a fresh folder holding Parameters.txt, as a GUI starts an
-# engine in its own folder; the dump file is written there too.
-run_in() {
-    local dir=$1
-    shift
-    rm -rf "$dir"
-    mkdir -p "$dir"
-    cp Parameters.txt "$dir/"
-    (cd "$dir" && timeout "$limit" "$@" </dev/null)
-}
 
 signature() { tr -d '\r' | grep '^Nodes searched'; }
 
