@@ -1,7 +1,7 @@
 // The groups of the evaluation's weights: each names the raw numbers that
 // scale its share of the score together. The style sliders (one percentage
 // option per group) and the group stage of the game-driven tuner
-// (tools/spsa.py, which reads this table through the "weights groups"
+// (tools/weights/spsa.py, which reads this table through the "weights groups"
 // command) both scale a group by multiplying these numbers.
 #pragma once
 #include <cstdint>

@@ -2,7 +2,7 @@
 // logistic 1 / (1 + exp(-(s - a[p]) / b[p])), the loss rate the same of -s,
 // and the draw rate what remains: a[p] is the score at which a win becomes
 // as likely as not, b[p] how fast the rate turns with the score. Both
-// tables come from tools/wdl-fit.py (reports/wdl/ holds its summary), which
+// tables come from tools/measure/wdl-fit.py (reports/wdl/ holds its summary), which
 // evaluates this same integer logistic for its held-out figures.
 #include "uci/wdl.h"
 

@@ -1,6 +1,6 @@
 // Win, draw and loss rates for the "wdl" field of the info lines: a model
 // of how Tovrik's own games ended, as a function of the score it printed
-// and the game phase, fitted by tools/wdl-fit.py. Integer arithmetic only,
+// and the game phase, fitted by tools/measure/wdl-fit.py. Integer arithmetic only,
 // so every build prints the same numbers.
 #pragma once
 #include <cstdint>
