@@ -69,6 +69,15 @@ class UciProcess:
         self.send("isready")
         self.wait_for("readyok")
 
+    def new_game(self, position):
+        """ucinewgame, then "position POSITION" ("startpos ..." or "fen ..."),
+        waited for with isready, so that a search after it starts from a
+        cleared engine."""
+        self.send("ucinewgame")
+        self.send("position " + position)
+        self.send("isready")
+        self.wait_for("readyok")
+
     def read_to_end(self, timeout=60.0):
         """Ends the program's input, as a GUI that exits does, and returns
         every line left until the program ends."""

@@ -31,10 +31,7 @@ DEPTH_RE = re.compile(r"\bdepth (\d+)")
 
 
 def reply(engine, position, clock, increment):
-    engine.send("ucinewgame")
-    engine.send("position " + position)
-    engine.send("isready")
-    engine.wait_for("readyok")
+    engine.new_game(position)
     go = "go wtime %d btime %d" % (clock, clock)
     if increment:
         go += " winc %d binc %d" % (increment, increment)

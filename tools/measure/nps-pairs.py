@@ -64,10 +64,7 @@ def open_engine(binary, hash_mb):
 
 def search_position(engine, fen, nodes):
     """(nodes, reported milliseconds) of one search from a fresh game."""
-    engine.send("ucinewgame")
-    engine.send("position fen " + fen)
-    engine.send("isready")
-    engine.wait_for("readyok")
+    engine.new_game("fen " + fen)
     engine.send("go nodes %d" % nodes)
     last = None
     for line in engine.wait_for("bestmove", timeout=120):

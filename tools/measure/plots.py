@@ -82,16 +82,22 @@ def plot_threads(plt, out):
         if all(r[3] is not None for r in rows):
             ax.plot([r[0] for r in rows], [r[3] for r in rows], "s--", label="nodes to depth, %s" % title)
     ax.plot([4, 8], [0.45, 0.3], "x", color="red", markersize=9, label="goals (0.45 at 4, 0.3 at 8)")
-    ax.set_xscale("log", base=2)
-    ax.set_xticks(counts)
-    ax.set_xticklabels([str(n) for n in counts])
-    ax.set_xlabel("threads")
+    threads_axis(ax, counts)
     ax.set_ylabel("ratio to one thread (median over the bench positions)")
     ax.set_title("Parallel search: time to depth against threads (Hash 256)")
     ax.grid(True, alpha=0.3)
     ax.legend(fontsize=7)
     fig.tight_layout()
     fig.savefig(os.path.join(out, "threads-time-to-depth.png"), dpi=90)
+
+
+def threads_axis(ax, counts):
+    """The x axis of a figure over thread counts: doubling steps, each count
+    marked."""
+    ax.set_xscale("log", base=2)
+    ax.set_xticks(counts)
+    ax.set_xticklabels([str(n) for n in counts])
+    ax.set_xlabel("threads")
 
 
 def elo_against_threads(text):
@@ -125,10 +131,7 @@ def plot_threads_elo(plt, out):
                     fmt="o-", capsize=3, label=title)
     ax.axhline(0, color="grey", linewidth=0.8)
     counts = sorted({r[0] for rows in columns.values() for r in rows})
-    ax.set_xscale("log", base=2)
-    ax.set_xticks(counts)
-    ax.set_xticklabels([str(n) for n in counts])
-    ax.set_xlabel("threads")
+    threads_axis(ax, counts)
     ax.set_ylabel("Elo over one thread (self-play, 95 %)")
     ax.set_title("Tovrik against itself on one thread, 10 s + 0.1 s, Hash 64")
     ax.grid(True, alpha=0.3)

@@ -69,10 +69,7 @@ def read_positions(path):
 
 
 def measure(engine, fen, case):
-    engine.send("ucinewgame")
-    engine.send("position fen " + fen)
-    engine.send("isready")
-    engine.wait_for("readyok")
+    engine.new_game("fen " + fen)
     go = CASES[case]
     start = time.monotonic()
     engine.send(go)
